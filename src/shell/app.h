@@ -1,0 +1,67 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+
+#include "base/result.h"
+#include "shell/context.h"
+#include "shell/events.h"
+#include "shell/managed_state.h"
+#include "shell/window.h"
+
+namespace shell {
+
+class App;
+
+using StartupHook = std::function<void(App& app)>;
+using RunCallback = std::function<void(App& app, const RunEvent& event)>;
+
+// The running application, as the program sees it; each platform backend implements it.
+class App {
+public:
+    virtual ~App() = default;
+
+    // Runs the event loop on the main thread and ends the process with the code of the
+    // exit request. The first event runs the start-up hook, then reaches the callback as
+    // the ready event.
+    [[noreturn]] virtual void run(RunCallback on_event) = 0;
+
+    virtual base::Result<std::filesystem::path> app_data_dir() const = 0;
+    virtual base::Result<std::filesystem::path> resource_dir() const = 0;
+
+    // Carried out by the event loop: it ends, the exit event is delivered, the process ends.
+    virtual void request_exit(int code) = 0;
+
+    // A native modal message dialog at the error level with one "OK" button. Closing it in
+    // any other way counts as "OK".
+    virtual void show_error_dialog(const std::string& title, const std::string& text) = 0;
+
+    virtual base::Result<std::shared_ptr<Window>> create_window(WindowSpec spec) = 0;
+
+    ManagedState& state() { return state_; }
+
+private:
+    ManagedState state_;
+};
+
+// Builds the application of the backend that is linked in.
+class Builder {
+public:
+    Builder& on_startup(StartupHook hook) {
+        hook_ = std::move(hook);
+        return *this;
+    }
+    base::Result<std::unique_ptr<App>> build(const Context& context) &&;
+
+private:
+    StartupHook hook_;
+};
+
+// For the start failure, when there is no application to show a dialog with. Fails with
+// the shell's error when no dialog can be shown at all (for example, without a display).
+base::Status show_error_dialog(const Context& context, const std::string& text);
+
+}  // namespace shell

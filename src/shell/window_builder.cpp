@@ -1,0 +1,54 @@
+#include "shell/window_builder.h"
+
+#include <utility>
+
+namespace shell {
+
+WindowBuilder::WindowBuilder(App& app, std::string label, url::Url url)
+    : app_(app), spec_{.label = std::move(label), .url = std::move(url)} {}
+
+WindowBuilder& WindowBuilder::title(std::string title) {
+    spec_.title = std::move(title);
+    return *this;
+}
+
+WindowBuilder& WindowBuilder::inner_size(Size size) {
+    spec_.inner_size = size;
+    return *this;
+}
+
+WindowBuilder& WindowBuilder::min_inner_size(Size size) {
+    spec_.min_inner_size = size;
+    return *this;
+}
+
+WindowBuilder& WindowBuilder::position(Position position) {
+    spec_.position = position;
+    return *this;
+}
+
+WindowBuilder& WindowBuilder::document_start_script(std::string script) {
+    spec_.document_start_scripts.push_back(std::move(script));
+    return *this;
+}
+
+WindowBuilder& WindowBuilder::navigation_filter(NavigationFilter filter) {
+    spec_.navigation_filter = std::move(filter);
+    return *this;
+}
+
+WindowBuilder& WindowBuilder::new_window_handler(NewWindowHandler handler) {
+    spec_.new_window_handler = std::move(handler);
+    return *this;
+}
+
+WindowBuilder& WindowBuilder::web_view_configuration(WebViewConfiguration configuration) {
+    spec_.configuration = std::move(configuration);
+    return *this;
+}
+
+base::Result<std::shared_ptr<Window>> WindowBuilder::build() && {
+    return app_.create_window(std::move(spec_));
+}
+
+}  // namespace shell
