@@ -47,7 +47,7 @@ WindowBuilder& WindowBuilder::web_view_configuration(WebViewConfiguration config
     return *this;
 }
 
-base::Result<std::shared_ptr<Window>> WindowBuilder::build() && {
+base::Result<std::shared_ptr<Window>> WindowBuilder::build() {
     return app_.create_window(std::move(spec_));
 }
 

@@ -24,7 +24,8 @@ public:
     WindowBuilder& new_window_handler(NewWindowHandler handler);
     WindowBuilder& web_view_configuration(WebViewConfiguration configuration);
 
-    base::Result<std::shared_ptr<Window>> build() &&;
+    // Hands the settings to the application; the builder is spent afterwards.
+    base::Result<std::shared_ptr<Window>> build();
 
 private:
     App& app_;

@@ -1,0 +1,24 @@
+#include "app/failure_report.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <string>
+
+namespace app {
+
+void write_error_line(std::string_view prefix, const base::Error& error) {
+    std::string line;
+    line.reserve(prefix.size() + error.text().size() + 1);
+    line.append(prefix).append(error.text()).push_back('\n');
+
+    std::string_view rest = line;
+    while (!rest.empty()) {
+        ssize_t written = ::write(STDERR_FILENO, rest.data(), rest.size());
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0) return;
+        rest.remove_prefix(static_cast<std::size_t>(written));
+    }
+}
+
+}  // namespace app

@@ -1,0 +1,161 @@
+#include "app/setup.h"
+
+#include <array>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <system_error>
+#include <utility>
+
+#include "app/failure_report.h"
+#include "app/instance_lock.h"
+#include "base/unique_fd.h"
+#include "manifest/manifest.h"
+#include "service/backend.h"
+#include "service/contract.h"
+#include "service/launch.h"
+#include "service/port_file.h"
+#include "service/readiness.h"
+#include "service/runtime_check.h"
+#include "url/url.h"
+#include "windows/main_window.h"
+#include "windows/service_address.h"
+
+namespace app {
+namespace {
+
+// The open, locked instance-lock file, as managed state keeps it until the process ends.
+struct InstanceLockFile {
+    base::UniqueFd file;
+};
+
+// The start-up sequence. Its members are declared in the order the steps make them, so
+// that on failure they are released newest first: the port channel's receiving end, then
+// the service (dropping `Backend` stops it), then the instance lock.
+class StartupSequence {
+public:
+    explicit StartupSequence(shell::App& app) : app_(app) {}
+
+    base::Status run() {
+        using Step = base::Status (StartupSequence::*)();
+        constexpr std::array<Step, 10> steps{
+            &StartupSequence::create_app_data_dir, &StartupSequence::take_lock,
+            &StartupSequence::check_runtime,       &StartupSequence::read_saved_port,
+            &StartupSequence::launch_service,      &StartupSequence::start_readers,
+            &StartupSequence::wait_for_port,       &StartupSequence::check_or_save_port,
+            &StartupSequence::open_main_window,    &StartupSequence::hand_over,
+        };
+        for (Step step : steps) {
+            if (auto status = (this->*step)(); !status) return status;
+        }
+        return base::Ok{};
+    }
+
+private:
+    base::Status create_app_data_dir() {
+        auto dir = app_.app_data_dir();
+        if (!dir) return std::move(dir).error();
+        app_data_dir_ = std::move(dir).value();
+        std::error_code error;
+        std::filesystem::create_directories(app_data_dir_, error);
+        if (error) return base::Error(error.message());
+        return base::Ok{};
+    }
+
+    base::Status take_lock() {
+        auto lock = take_instance_lock(app_data_dir_);
+        if (!lock) return std::move(lock).error();
+        lock_ = std::move(lock).value();
+        return base::Ok{};
+    }
+
+    base::Status check_runtime() {
+        auto resource_dir = app_.resource_dir();
+        if (!resource_dir) return std::move(resource_dir).error();
+        auto runtime = service::check_runtime(*resource_dir);
+        if (!runtime) return std::move(runtime).error();
+        runtime_ = std::move(runtime).value();
+        return base::Ok{};
+    }
+
+    base::Status read_saved_port() {
+        auto saved = service::saved_port(app_data_dir_ / service::connection_file_name);
+        if (!saved) return std::move(saved).error();
+        saved_port_ = *saved;
+        return base::Ok{};
+    }
+
+    base::Status launch_service() {
+        auto preload = url::file_url_from_path(
+            (runtime_.folder / service::preload_module_path).native());
+        if (!preload) return base::Error("Invalid runtime preload path");
+        auto child = service::launch_service(runtime_, *preload, app_data_dir_, saved_port_);
+        if (!child) return std::move(child).error();
+        backend_ = std::make_unique<service::Backend>(std::move(child).value());
+        return base::Ok{};
+    }
+
+    // A reader that cannot be started leaves the shell unable to supervise the service:
+    // that is fatal, not a start-up error, so it ends the process without a dialog.
+    base::Status start_readers() {
+        auto receiver = service::start_readiness_monitor(backend_->take_output_pipes());
+        if (!receiver) {
+            backend_.reset();
+            lock_.reset();
+            write_error_line(could_not_start_prefix, receiver.error());
+            std::_Exit(1);
+        }
+        receiver_.emplace(std::move(receiver).value());
+        return base::Ok{};
+    }
+
+    base::Status wait_for_port() {
+        auto port = service::wait_for_port(*receiver_, service::announcement_wait_limit);
+        if (!port) return std::move(port).error();
+        port_ = *port;
+        return base::Ok{};
+    }
+
+    base::Status check_or_save_port() {
+        return service::check_or_save_port(saved_port_, port_, app_data_dir_);
+    }
+
+    base::Status open_main_window() {
+        auto service = windows::service_address(port_);
+        if (!service) return std::move(service).error();
+        return windows::open_main_window(app_, std::move(service).value());
+    }
+
+    base::Status hand_over() {
+        app_.state().manage(std::make_unique<InstanceLockFile>(std::move(*lock_)));
+        app_.state().manage(std::move(backend_));
+        return base::Ok{};
+    }
+
+    shell::App& app_;
+    std::filesystem::path app_data_dir_;
+    service::RuntimePaths runtime_;
+    std::optional<std::uint16_t> saved_port_;
+    std::uint16_t port_ = 0;
+    std::optional<base::UniqueFd> lock_;
+    std::unique_ptr<service::Backend> backend_;
+    std::optional<service::PortReceiver> receiver_;
+};
+
+}  // namespace
+
+base::Status setup(shell::App& app) {
+    return StartupSequence(app).run();
+}
+
+void startup_hook(shell::App& app) {
+    auto status = setup(app);
+    if (status) return;
+    write_error_line(startup_failed_prefix, status.error());
+    app.show_error_dialog(std::string(manifest::context().product_name),
+                          std::string(failure_dialog_text));
+    app.request_exit(1);
+}
+
+}  // namespace app

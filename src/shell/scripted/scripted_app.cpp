@@ -1,0 +1,60 @@
+#include "shell/scripted/scripted_app.h"
+
+#include <cstdlib>
+#include <utility>
+
+namespace shell::scripted {
+namespace {
+
+class ScriptedWindow final : public Window {
+public:
+    explicit ScriptedWindow(std::string label) : label_(std::move(label)) {}
+    const std::string& label() const override { return label_; }
+
+private:
+    std::string label_;
+};
+
+}  // namespace
+
+App::App(StartupHook hook, Script script) : hook_(std::move(hook)), script_(std::move(script)) {}
+
+void App::run(RunCallback on_event) {
+    on_event_ = std::move(on_event);
+    hook_(*this);
+    on_event_(*this, ReadyEvent{});
+    while (!exit_code_ && !script_.events.empty()) {
+        RunEvent event = std::move(script_.events.front());
+        script_.events.pop_front();
+        on_event_(*this, event);
+    }
+    if (!exit_code_) request_exit(0);
+    on_event_(*this, ExitEvent{*exit_code_});
+    std::exit(*exit_code_);
+}
+
+base::Result<std::filesystem::path> App::app_data_dir() const {
+    return script_.app_data_dir;
+}
+
+base::Result<std::filesystem::path> App::resource_dir() const {
+    return script_.resource_dir;
+}
+
+void App::request_exit(int code) {
+    exit_code_ = code;
+    if (on_event_) on_event_(*this, ExitRequestedEvent{code});
+}
+
+void App::show_error_dialog(const std::string& title, const std::string& text) {
+    dialogs_.push_back({title, text});
+}
+
+base::Result<std::shared_ptr<Window>> App::create_window(WindowSpec spec) {
+    if (script_.window_error) return *script_.window_error;
+    auto window = std::make_shared<ScriptedWindow>(spec.label);
+    windows_.push_back(std::move(spec));
+    return std::shared_ptr<Window>(std::move(window));
+}
+
+}  // namespace shell::scripted

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <deque>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "shell/app.h"
+
+namespace shell::scripted {
+
+// What the scripted platform answers.
+struct Script {
+    base::Result<std::filesystem::path> app_data_dir;
+    base::Result<std::filesystem::path> resource_dir;
+    std::optional<base::Error> window_error;  // every window build fails with it when set
+    std::deque<RunEvent> events;              // delivered after the ready event, in order
+};
+
+// A window-shell backend without a display, for tests: it answers from a script and
+// records what the program asked of it.
+class App final : public shell::App {
+public:
+    App(StartupHook hook, Script script);
+
+    // Runs the hook, delivers the ready event and the scripted events until an exit is
+    // requested (a script that runs out quits with 0, as a quit from the system would),
+    // delivers the exit event and ends the process with the requested code.
+    [[noreturn]] void run(RunCallback on_event) override;
+
+    base::Result<std::filesystem::path> app_data_dir() const override;
+    base::Result<std::filesystem::path> resource_dir() const override;
+    void request_exit(int code) override;
+    void show_error_dialog(const std::string& title, const std::string& text) override;
+    base::Result<std::shared_ptr<Window>> create_window(WindowSpec spec) override;
+
+    struct Dialog {
+        std::string title;
+        std::string text;
+    };
+
+    const std::vector<WindowSpec>& windows() const { return windows_; }
+    const std::vector<Dialog>& dialogs() const { return dialogs_; }
+    const std::optional<int>& exit_code() const { return exit_code_; }
+
+private:
+    StartupHook hook_;
+    Script script_;
+    RunCallback on_event_;
+    std::vector<WindowSpec> windows_;
+    std::vector<Dialog> dialogs_;
+    std::optional<int> exit_code_;
+};
+
+}  // namespace shell::scripted
