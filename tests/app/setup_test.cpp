@@ -1,0 +1,222 @@
+#include "app/setup.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+#include <signal.h>
+#include <sys/file.h>
+
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "app/instance_lock.h"
+#include "app/run_events.h"
+#include "service/backend.h"
+#include "shell/scripted/scripted_app.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+std::string read_file(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+void write_file(const fs::path& path, const std::string& text) {
+    fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+bool process_exists(int pid) {
+    return ::kill(pid, 0) == 0 || errno != ESRCH;
+}
+
+// A resource directory with a complete runtime whose service follows fixture.json, and an
+// app data directory beside it.
+class SetupTest : public testing::Test {
+protected:
+    void SetUp() override {
+        std::signal(SIGPIPE, SIG_IGN);
+        root_ = fs::temp_directory_path() /
+                ("corvel-setup-" + std::to_string(::getpid()) + "-" +
+                 testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(root_);
+        runtime_ = root_ / "resources" / "runtime";
+        fs::create_directories(runtime_ / "scripts");
+        fs::create_symlink(NODE_EXECUTABLE, runtime_ / "node");
+        fs::copy_file(STARTUP_SERVICE, runtime_ / "scripts" / "desktop-service.mjs");
+        write_file(runtime_ / "desktop-runtime.mjs", "");
+        write_file(runtime_ / "dist" / "index.html", "<!doctype html>");
+        plan(R"({"port": "stage"})");
+    }
+
+    void TearDown() override { fs::remove_all(root_); }
+
+    void plan(const std::string& json) { write_file(runtime_ / "fixture.json", json); }
+
+    shell::scripted::Script script() {
+        return {.app_data_dir = data_dir(), .resource_dir = root_ / "resources"};
+    }
+
+    fs::path data_dir() const { return root_ / "data"; }
+    fs::path connection_file() const { return data_dir() / "connection.json"; }
+    nlohmann::json started() const { return nlohmann::json::parse(read_file(runtime_ / "started.json")); }
+    bool launched() const { return fs::exists(runtime_ / "started.json"); }
+
+    fs::path root_;
+    fs::path runtime_;
+};
+
+TEST_F(SetupTest, FirstStartSavesTheAnnouncedPortAndOpensTheMainWindowOnIt) {
+    shell::scripted::App app([](shell::App&) {}, script());
+
+    ASSERT_TRUE(app::setup(app).ok());
+
+    EXPECT_EQ(started()["env"]["STAGE_PORT"], "0");
+    EXPECT_EQ(read_file(connection_file()), R"({"port":53124})");
+    ASSERT_EQ(app.windows().size(), 1u);
+    EXPECT_EQ(app.windows()[0].label, "main");
+    EXPECT_EQ(app.windows()[0].url.href(), "http://127.0.0.1:53124/");
+    ASSERT_NE(app.state().find<service::Backend>(), nullptr);
+    EXPECT_FALSE(app::take_instance_lock(data_dir()).ok()) << "the lock stays held";
+
+    app.state().find<service::Backend>()->stop();
+    EXPECT_EQ(read_file(runtime_ / "stdin.txt"), "OV_SHUTDOWN\n");
+}
+
+TEST_F(SetupTest, ALaterStartAsksForTheSavedPortAndLeavesTheFileAlone) {
+    write_file(connection_file(), "{ \"port\": 8080, \"note\": \"kept\" }\n");
+    shell::scripted::App app([](shell::App&) {}, script());
+
+    ASSERT_TRUE(app::setup(app).ok());
+
+    EXPECT_EQ(started()["env"]["STAGE_PORT"], "8080");
+    EXPECT_EQ(read_file(connection_file()), "{ \"port\": 8080, \"note\": \"kept\" }\n");
+    EXPECT_EQ(app.windows().at(0).url.href(), "http://127.0.0.1:8080/");
+}
+
+TEST_F(SetupTest, AnotherPortThanTheSavedOneStopsTheServiceBeforeReporting) {
+    write_file(connection_file(), R"({"port":8080})");
+    plan(R"({"port": 8081})");
+    shell::scripted::App app([](shell::App&) {}, script());
+
+    auto status = app::setup(app);
+
+    ASSERT_FALSE(status.ok());
+    EXPECT_EQ(status.error().text(),
+              "Saved caption port is occupied. Close the other Corvel preview instance and try "
+              "again.");
+    EXPECT_EQ(read_file(runtime_ / "stdin.txt"), "OV_SHUTDOWN\n");
+    EXPECT_FALSE(process_exists(started()["pid"]));
+    EXPECT_EQ(read_file(connection_file()), R"({"port":8080})");
+    EXPECT_TRUE(app.windows().empty());
+    EXPECT_TRUE(app::take_instance_lock(data_dir()).ok()) << "the lock was released";
+}
+
+TEST_F(SetupTest, FailuresBeforeTheLaunchStartNothingAndReleaseTheLock) {
+    fs::remove(runtime_ / "dist" / "index.html");
+    shell::scripted::App app([](shell::App&) {}, script());
+
+    auto status = app::setup(app);
+
+    ASSERT_FALSE(status.ok());
+    EXPECT_EQ(status.error().text(), "Bundled runtime is incomplete");
+    EXPECT_FALSE(launched());
+    EXPECT_TRUE(app::take_instance_lock(data_dir()).ok());
+}
+
+TEST_F(SetupTest, ASecondCopyIsRefusedBeforeLookingAtTheRuntime) {
+    fs::create_directories(data_dir());
+    auto first_copy = app::take_instance_lock(data_dir());
+    ASSERT_TRUE(first_copy.ok());
+    shell::scripted::App app([](shell::App&) {}, script());
+
+    auto status = app::setup(app);
+
+    ASSERT_FALSE(status.ok());
+    EXPECT_EQ(status.error().text(), "Another Corvel preview instance is already running");
+    EXPECT_FALSE(launched());
+}
+
+TEST_F(SetupTest, AServiceThatEndsWithoutAnnouncingFailsAtOnce) {
+    plan(R"({"exitBeforeAnnouncing": true})");
+    shell::scripted::App app([](shell::App&) {}, script());
+
+    const auto start = std::chrono::steady_clock::now();
+    auto status = app::setup(app);
+
+    ASSERT_FALSE(status.ok());
+    EXPECT_EQ(status.error().text(), "Local caption service did not start");
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 10s);
+    EXPECT_FALSE(fs::exists(connection_file()));
+}
+
+TEST_F(SetupTest, AMainWindowThatCannotBeBuiltStopsTheServiceAfterThePortWasSaved) {
+    auto broken = script();
+    broken.window_error = base::Error("web view could not be created");
+    shell::scripted::App app([](shell::App&) {}, std::move(broken));
+
+    auto status = app::setup(app);
+
+    ASSERT_FALSE(status.ok());
+    EXPECT_EQ(status.error().text(), "web view could not be created");
+    EXPECT_EQ(read_file(connection_file()), R"({"port":53124})");
+    EXPECT_FALSE(process_exists(started()["pid"]));
+    EXPECT_EQ(app.state().find<service::Backend>(), nullptr);
+}
+
+TEST_F(SetupTest, ThePlatformsPathErrorsPassThroughUnchanged) {
+    auto no_home = script();
+    no_home.app_data_dir = base::Error("cannot determine the app data directory");
+    shell::scripted::App app([](shell::App&) {}, std::move(no_home));
+
+    auto status = app::setup(app);
+
+    ASSERT_FALSE(status.ok());
+    EXPECT_EQ(status.error().text(), "cannot determine the app data directory");
+}
+
+TEST_F(SetupTest, TheHookReportsOnStandardErrorAndInTheDialogThenAsksToExitWithOne) {
+    fs::remove(runtime_ / "node");
+    shell::scripted::App app([](shell::App&) {}, script());
+
+    testing::internal::CaptureStderr();
+    app::startup_hook(app);
+    const std::string standard_error = testing::internal::GetCapturedStderr();
+
+    EXPECT_EQ(standard_error, "Corvel preview startup failed: Bundled runtime is incomplete\n");
+    ASSERT_EQ(app.dialogs().size(), 1u);
+    EXPECT_EQ(app.dialogs()[0].title, "Orvanta Captions Corvel Preview");
+    EXPECT_EQ(app.dialogs()[0].text.find("Bundled"), std::string::npos);
+    EXPECT_EQ(app.exit_code(), 1);
+}
+
+TEST_F(SetupTest, ClosingTheMainWindowQuitsWithZeroAndStopsTheServiceOnce) {
+    shell::scripted::Script run = script();
+    run.events = {shell::WindowEvent{"audience-1", shell::WindowEventKind::close_requested},
+                  shell::WindowEvent{"main", shell::WindowEventKind::moved},
+                  shell::WindowEvent{"main", shell::WindowEventKind::unfocused},
+                  shell::WindowEvent{"mainx", shell::WindowEventKind::close_requested},
+                  shell::WindowEvent{"main", shell::WindowEventKind::close_requested}};
+
+    EXPECT_EXIT(shell::scripted::App(app::startup_hook, std::move(run)).run(app::on_run_event),
+                testing::ExitedWithCode(0), "");
+    EXPECT_EQ(read_file(runtime_ / "stdin.txt"), "OV_SHUTDOWN\n");
+}
+
+TEST_F(SetupTest, AFailedStartEndsWithOne) {
+    plan(R"({"exitBeforeAnnouncing": true})");
+    EXPECT_EXIT(shell::scripted::App(app::startup_hook, script()).run(app::on_run_event),
+                testing::ExitedWithCode(1),
+                "Corvel preview startup failed: Local caption service did not start");
+}
+
+}  // namespace

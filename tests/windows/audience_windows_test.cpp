@@ -1,0 +1,104 @@
+#include "windows/audience_windows.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "shell/scripted/scripted_app.h"
+#include "windows/service_address.h"
+
+namespace {
+
+constexpr const char* origin = "http://127.0.0.1:5173";
+
+shell::scripted::Script script() {
+    return {.app_data_dir = base::Error("unused"), .resource_dir = base::Error("unused")};
+}
+
+shell::NewWindowRequest request(const char* target) {
+    return {.target = url::parse(target).value(),
+            .size = std::nullopt,
+            .position = std::nullopt,
+            .configuration = shell::WebViewConfiguration(std::make_shared<int>(7))};
+}
+
+std::string label_after(std::uint64_t offset) {
+    return "audience-" + std::to_string(WINDOWS.load() + offset);
+}
+
+TEST(AudienceWindowsTest, ServicePagesOpenNumberedWindowsThatNeverReuseANumber) {
+    shell::scripted::App app([](shell::App&) {}, script());
+    const windows::AudienceWindowHandler handler(app, origin);
+    const std::string first = label_after(0), second = label_after(1), third = label_after(2);
+
+    auto a = handler(request("http://127.0.0.1:5173/audience.html"));
+    auto b = handler(request("http://127.0.0.1:5173/audience.html"));
+    a = shell::NewWindowResponse::deny();  // the user closes the first one
+    auto c = handler(request("blob:http://127.0.0.1:5173/42"));
+
+    ASSERT_TRUE(b.window() && c.window());
+    ASSERT_EQ(app.windows().size(), 3u);
+    EXPECT_EQ(app.windows()[0].label, first);
+    EXPECT_EQ(app.windows()[1].label, second);
+    EXPECT_EQ(app.windows()[2].label, third);
+    EXPECT_EQ(c.window()->label(), third);
+    EXPECT_EQ(app.windows()[2].url.href(), "blob:http://127.0.0.1:5173/42");
+}
+
+TEST(AudienceWindowsTest, WindowKeepsThePositionButAlwaysGetsTheAudienceSize) {
+    shell::scripted::App app([](shell::App&) {}, script());
+    auto asked = request("http://127.0.0.1:5173/audience.html");
+    asked.size = shell::Size{400, 300};
+    asked.position = shell::Position{120, 80};
+
+    auto response = windows::AudienceWindowHandler(app, origin)(std::move(asked));
+
+    ASSERT_TRUE(response.window());
+    const shell::WindowSpec& spec = app.windows().at(0);
+    EXPECT_EQ(spec.title, "Orvanta Captions \xE2\x80\x94 Audience");
+    ASSERT_TRUE(spec.inner_size && spec.position);
+    EXPECT_EQ(spec.inner_size->width, 1100);
+    EXPECT_EQ(spec.inner_size->height, 720);
+    EXPECT_EQ(spec.position->x, 120);
+    EXPECT_EQ(spec.position->y, 80);
+    EXPECT_FALSE(spec.min_inner_size);
+    EXPECT_TRUE(spec.document_start_scripts.empty());
+    EXPECT_FALSE(spec.new_window_handler);  // a page in an audience window opens nothing
+    ASSERT_TRUE(spec.configuration);
+    EXPECT_EQ(*static_cast<int*>(spec.configuration->native()), 7);
+    ASSERT_TRUE(spec.navigation_filter);
+    EXPECT_TRUE(spec.navigation_filter(url::parse("http://127.0.0.1:5173/x").value()));
+    EXPECT_FALSE(spec.navigation_filter(url::parse("http://localhost:5173/x").value()));
+}
+
+TEST(AudienceWindowsTest, OtherOriginsOpenNoWindowAndTakeNoNumber) {
+    shell::scripted::App app([](shell::App&) {}, script());
+    const windows::AudienceWindowHandler handler(app, origin);
+    const std::uint64_t before = WINDOWS.load();
+
+    for (const char* target : {"about:blank", "http://localhost:5173/", "https://127.0.0.1:5173/",
+                               "blob:http://127.0.0.1:9/x", "http://127.0.0.1:5174/"}) {
+        EXPECT_FALSE(handler(request(target)).window()) << target;
+    }
+    EXPECT_TRUE(app.windows().empty());
+    EXPECT_EQ(WINDOWS.load(), before);
+}
+
+TEST(AudienceWindowsTest, AWindowThatCannotBeBuiltIsDeniedAndUsesUpItsNumber) {
+    auto failing = script();
+    failing.window_error = base::Error("no web view");
+    shell::scripted::App broken([](shell::App&) {}, std::move(failing));
+    shell::scripted::App working([](shell::App&) {}, script());
+    const std::string skipped = label_after(0), next = label_after(1);
+
+    auto denied = windows::AudienceWindowHandler(broken, origin)(request("http://127.0.0.1:5173/"));
+    auto opened = windows::AudienceWindowHandler(working, origin)(request("http://127.0.0.1:5173/"));
+
+    EXPECT_FALSE(denied.window());
+    ASSERT_TRUE(opened.window());
+    EXPECT_EQ(opened.window()->label(), next);
+    EXPECT_NE(next, skipped);
+}
+
+}  // namespace

@@ -1,0 +1,49 @@
+#include "windows/main_window.h"
+
+#include <gtest/gtest.h>
+
+#include "shell/scripted/scripted_app.h"
+
+namespace {
+
+shell::scripted::Script script() {
+    return {.app_data_dir = base::Error("unused"), .resource_dir = base::Error("unused")};
+}
+
+TEST(MainWindowTest, OpensOnTheServiceWithItsSettings) {
+    shell::scripted::App app([](shell::App&) {}, script());
+
+    ASSERT_TRUE(windows::open_main_window(app, windows::service_address(47113).value()).ok());
+
+    ASSERT_EQ(app.windows().size(), 1u);
+    const shell::WindowSpec& spec = app.windows()[0];
+    EXPECT_EQ(spec.label, "main");
+    EXPECT_EQ(spec.url.href(), "http://127.0.0.1:47113/");
+    EXPECT_EQ(spec.title, "Orvanta Captions \xE2\x80\x94 Corvel Preview");
+    ASSERT_TRUE(spec.inner_size && spec.min_inner_size);
+    EXPECT_EQ(spec.inner_size->width, 1280);
+    EXPECT_EQ(spec.inner_size->height, 820);
+    EXPECT_EQ(spec.min_inner_size->width, 800);
+    EXPECT_EQ(spec.min_inner_size->height, 512);
+    EXPECT_FALSE(spec.position);
+    ASSERT_EQ(spec.document_start_scripts.size(), 1u);
+    EXPECT_EQ(spec.document_start_scripts[0],
+              "Object.defineProperty(window,'__OV_DESKTOP_EDITION__',{value:Object.freeze({"
+              "edition:'corvel',version:'0.1.3'}),writable:false,configurable:false});");
+    ASSERT_TRUE(spec.navigation_filter && spec.new_window_handler);
+    EXPECT_TRUE(spec.navigation_filter(url::parse("http://127.0.0.1:47113/a").value()));
+    EXPECT_FALSE(spec.navigation_filter(url::parse("http://127.0.0.1:47114/").value()));
+}
+
+TEST(MainWindowTest, TheShellsErrorPassesThroughUnchanged) {
+    auto failing = script();
+    failing.window_error = base::Error("web view could not be created");
+    shell::scripted::App app([](shell::App&) {}, std::move(failing));
+
+    auto status = windows::open_main_window(app, windows::service_address(5173).value());
+
+    ASSERT_FALSE(status.ok());
+    EXPECT_EQ(status.error().text(), "web view could not be created");
+}
+
+}  // namespace
