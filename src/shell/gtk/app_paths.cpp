@@ -1,0 +1,65 @@
+#include "shell/gtk/app_paths.h"
+
+#include <pwd.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <system_error>
+#include <vector>
+
+namespace shell::gtk {
+namespace {
+
+std::optional<std::filesystem::path> absolute_path(const std::optional<std::string>& text) {
+    if (!text) return std::nullopt;
+    std::filesystem::path path(*text);
+    if (!path.is_absolute()) return std::nullopt;
+    return path;
+}
+
+}  // namespace
+
+base::Result<std::filesystem::path> app_data_dir_for(std::string_view identifier,
+                                                     const EnvironmentLookup& environment,
+                                                     const HomeLookup& user_database_home) {
+    if (auto data_home = absolute_path(environment("XDG_DATA_HOME"))) {
+        return *data_home / identifier;
+    }
+    auto home = absolute_path(environment("HOME"));
+    if (!home) home = absolute_path(user_database_home());
+    if (!home) return base::Error("cannot determine the app data directory");
+    return *home / ".local" / "share" / identifier;
+}
+
+base::Result<std::filesystem::path> resource_dir_for(const std::filesystem::path& executable,
+                                                     std::string_view program_name) {
+    std::error_code error;
+    const std::filesystem::path real = std::filesystem::canonical(executable, error);
+    if (error) return base::Error(error.message());
+    return (real.parent_path() / ".." / "share" / program_name).lexically_normal();
+}
+
+std::optional<std::string> process_environment(const char* name) {
+    const char* value = std::getenv(name);
+    if (!value) return std::nullopt;
+    return std::string(value);
+}
+
+std::optional<std::string> user_database_home() {
+    // The entry's strings live in the buffer; grow it while the entry does not fit, up to a
+    // size no real entry reaches.
+    constexpr std::size_t largest_buffer = 1 << 20;
+    for (std::size_t size = 1024; size <= largest_buffer; size *= 2) {
+        std::vector<char> buffer(size);
+        passwd entry{};
+        passwd* found = nullptr;
+        const int error = getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found);
+        if (error == ERANGE) continue;
+        if (error != 0 || !found || !found->pw_dir) return std::nullopt;
+        return std::string(found->pw_dir);
+    }
+    return std::nullopt;
+}
+
+}  // namespace shell::gtk

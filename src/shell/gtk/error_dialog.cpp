@@ -1,0 +1,32 @@
+#include "shell/gtk/error_dialog.h"
+
+#include <gtk/gtk.h>
+
+#include <string>
+
+#include "shell/app.h"
+#include "shell/gtk/display.h"
+
+namespace shell::gtk {
+
+void run_error_dialog(const std::string& title, const std::string& text) {
+    GtkWidget* dialog = gtk_message_dialog_new(nullptr, GTK_DIALOG_MODAL, GTK_MESSAGE_ERROR,
+                                               GTK_BUTTONS_OK, "%s", text.c_str());
+    gtk_window_set_title(GTK_WINDOW(dialog), title.c_str());
+    gtk_dialog_run(GTK_DIALOG(dialog));
+    gtk_widget_destroy(dialog);
+    // The caller may block or end the process next: take the dialog off the screen now.
+    gdk_display_flush(gdk_display_get_default());
+}
+
+}  // namespace shell::gtk
+
+namespace shell {
+
+base::Status show_error_dialog(const Context& context, const std::string& text) {
+    if (auto display = gtk::open_display(); !display) return display;
+    gtk::run_error_dialog(std::string(context.product_name), text);
+    return base::Ok{};
+}
+
+}  // namespace shell

@@ -1,0 +1,78 @@
+#include "shell/gtk/gtk_app.h"
+
+#include <glib-unix.h>
+#include <gtk/gtk.h>
+
+#include <csignal>
+#include <utility>
+
+#include "shell/gtk/app_paths.h"
+#include "shell/gtk/error_dialog.h"
+#include "shell/gtk/process_end.h"
+#include "shell/gtk/shell_window.h"
+
+namespace shell::gtk {
+
+GtkApp::GtkApp(StartupHook hook, std::string identifier)
+    : hook_(std::move(hook)), identifier_(std::move(identifier)) {
+    // A quit from the system ends the application as an orderly exit does, so the exit
+    // event still runs.
+    for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
+        signal_sources_.push_back(g_unix_signal_add(signal, &GtkApp::on_quit_signal, this));
+    }
+}
+
+GtkApp::~GtkApp() {
+    for (guint source : signal_sources_) g_source_remove(source);
+}
+
+void GtkApp::run(RunCallback on_event) {
+    events_->connect(*this, std::move(on_event));
+    g_idle_add_full(G_PRIORITY_HIGH, &GtkApp::on_startup, this, nullptr);
+    if (!exit_code_) gtk_main();
+    loop_ended_ = true;
+    events_->deliver(ExitEvent{*exit_code_});
+    end_process(*exit_code_);
+}
+
+gboolean GtkApp::on_startup(gpointer app) {
+    auto& self = *static_cast<GtkApp*>(app);
+    // The program hears nothing until its start-up hook has run: whatever the hook raises
+    // follows the ready event.
+    self.events_->hold();
+    if (self.hook_) self.hook_(self);
+    self.events_->release(ReadyEvent{});
+    return G_SOURCE_REMOVE;
+}
+
+gboolean GtkApp::on_quit_signal(gpointer app) {
+    static_cast<GtkApp*>(app)->request_exit(0);
+    return G_SOURCE_CONTINUE;
+}
+
+void GtkApp::request_exit(int code) {
+    // Once the loop has ended nothing would carry the request out.
+    if (loop_ended_) end_process(code);
+    if (exit_code_) return;
+    exit_code_ = code;
+    events_->deliver(ExitRequestedEvent{code});
+    if (gtk_main_level() > 0) gtk_main_quit();
+}
+
+base::Result<std::filesystem::path> GtkApp::app_data_dir() const {
+    return app_data_dir_for(identifier_, process_environment, user_database_home);
+}
+
+base::Result<std::filesystem::path> GtkApp::resource_dir() const {
+    return resource_dir_for("/proc/self/exe", CORVEL_PROGRAM_NAME);
+}
+
+void GtkApp::show_error_dialog(const std::string& title, const std::string& text) {
+    run_error_dialog(title, text);
+}
+
+base::Result<std::shared_ptr<Window>> GtkApp::create_window(WindowSpec spec) {
+    return create_shell_window(std::move(spec), events_);
+}
+
+}  // namespace shell::gtk

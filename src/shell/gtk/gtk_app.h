@@ -1,0 +1,42 @@
+#pragma once
+
+#include <glib.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "shell/app.h"
+#include "shell/gtk/run_event_queue.h"
+
+namespace shell::gtk {
+
+// The application on the GTK main loop. GTK must be initialised before it is made.
+class GtkApp final : public App {
+public:
+    GtkApp(StartupHook hook, std::string identifier);
+    ~GtkApp() override;
+    GtkApp(const GtkApp&) = delete;
+    GtkApp& operator=(const GtkApp&) = delete;
+
+    [[noreturn]] void run(RunCallback on_event) override;
+    base::Result<std::filesystem::path> app_data_dir() const override;
+    base::Result<std::filesystem::path> resource_dir() const override;
+    void request_exit(int code) override;
+    void show_error_dialog(const std::string& title, const std::string& text) override;
+    base::Result<std::shared_ptr<Window>> create_window(WindowSpec spec) override;
+
+private:
+    static gboolean on_startup(gpointer app);
+    static gboolean on_quit_signal(gpointer app);
+
+    StartupHook hook_;
+    std::string identifier_;
+    std::shared_ptr<RunEventQueue> events_ = std::make_shared<RunEventQueue>();
+    std::optional<int> exit_code_;  // the first request wins
+    bool loop_ended_ = false;
+    std::vector<guint> signal_sources_;
+};
+
+}  // namespace shell::gtk

@@ -1,0 +1,38 @@
+#include "shell/gtk/run_event_queue.h"
+
+#include <utility>
+
+namespace shell::gtk {
+
+void RunEventQueue::connect(App& app, RunCallback callback) {
+    app_ = &app;
+    callback_ = std::move(callback);
+}
+
+void RunEventQueue::deliver(RunEvent event) {
+    pending_.push_back(std::move(event));
+    drain();
+}
+
+void RunEventQueue::hold() {
+    busy_ = true;
+}
+
+void RunEventQueue::release(RunEvent first) {
+    busy_ = false;
+    pending_.push_front(std::move(first));
+    drain();
+}
+
+void RunEventQueue::drain() {
+    if (busy_ || !callback_) return;
+    busy_ = true;
+    while (!pending_.empty()) {
+        RunEvent event = std::move(pending_.front());
+        pending_.pop_front();
+        callback_(*app_, event);
+    }
+    busy_ = false;
+}
+
+}  // namespace shell::gtk

@@ -1,0 +1,102 @@
+#include "shell/gtk/shell_window.h"
+
+#include <utility>
+#include <vector>
+
+#include "shell/gtk/new_window.h"
+#include "shell/gtk/web_view_policy.h"
+#include "shell/gtk/window_context.h"
+#include "shell/gtk/window_events.h"
+
+namespace shell::gtk {
+namespace {
+
+WebKitWebView* related_view_of(const std::optional<WebViewConfiguration>& configuration) {
+    if (!configuration || !WEBKIT_IS_WEB_VIEW(configuration->native())) return nullptr;
+    return WEBKIT_WEB_VIEW(configuration->native());
+}
+
+// Null when WebKit cannot make the view, or the configuration holds no web view.
+WebKitWebView* new_web_view(const std::optional<WebViewConfiguration>& configuration) {
+    if (!configuration) return WEBKIT_WEB_VIEW(webkit_web_view_new());
+    WebKitWebView* related = related_view_of(configuration);
+    if (!related) return nullptr;
+    return WEBKIT_WEB_VIEW(webkit_web_view_new_with_related_view(related));
+}
+
+void apply_settings(WebKitWebView* web_view) {
+    WebKitSettings* settings = webkit_web_view_get_settings(web_view);
+    // Without it WebKit drops window.open() calls that lack a user gesture before any
+    // `create`, so the new-window handler would not decide every request.
+    webkit_settings_set_javascript_can_open_windows_automatically(settings, TRUE);
+    webkit_settings_set_enable_media_stream(settings, TRUE);
+}
+
+void add_document_start_scripts(WebKitWebView* web_view, const std::vector<std::string>& sources) {
+    WebKitUserContentManager* manager = webkit_web_view_get_user_content_manager(web_view);
+    for (const std::string& source : sources) {
+        WebKitUserScript* script = webkit_user_script_new(
+            source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+            WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+        webkit_user_content_manager_add_script(manager, script);
+        webkit_user_script_unref(script);
+    }
+}
+
+// The web view is the window's only child, so the window's default size is the size of
+// its content.
+GtkWindow* new_window(const WindowSpec& spec, WebKitWebView* web_view) {
+    GtkWindow* window = GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL));
+    gtk_window_set_role(window, spec.label.c_str());
+    if (!spec.title.empty()) gtk_window_set_title(window, spec.title.c_str());
+    if (spec.inner_size) {
+        gtk_window_set_default_size(window, spec.inner_size->width, spec.inner_size->height);
+    }
+    if (spec.min_inner_size) {
+        gtk_widget_set_size_request(GTK_WIDGET(web_view), spec.min_inner_size->width,
+                                    spec.min_inner_size->height);
+    }
+    if (spec.position) gtk_window_move(window, spec.position->x, spec.position->y);
+    gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(web_view));
+    return window;
+}
+
+}  // namespace
+
+ShellWindow::ShellWindow(std::string label, GtkWindow* window, WebKitWebView* web_view,
+                         WebKitWebView* related_view)
+    : label_(std::move(label)), window_(window), web_view_(web_view), related_view_(related_view) {}
+
+base::Result<std::shared_ptr<Window>> create_shell_window(WindowSpec spec,
+                                                          std::shared_ptr<RunEventQueue> events) {
+    GObjectRef<WebKitWebView> web_view(new_web_view(spec.configuration));
+    if (!web_view) return base::Error("WebKit could not create a web view");
+    apply_settings(web_view.get());
+    add_document_start_scripts(web_view.get(), spec.document_start_scripts);
+    GtkWindow* window = new_window(spec, web_view.get());
+
+    WebKitWebView* related_view = related_view_of(spec.configuration);
+    const bool answers_request = spec.configuration.has_value();
+    auto context = std::make_shared<WindowContext>();
+    context->label = spec.label;
+    context->events = std::move(events);
+    context->navigation_filter = std::move(spec.navigation_filter);
+    context->new_window_handler = std::move(spec.new_window_handler);
+    context->configuration = std::move(spec.configuration);
+    context->window = window;
+    context->web_view = web_view.get();
+    connect_window_events(context);
+    connect_web_view_policy(context);
+    connect_new_window_requests(context);
+    if (answers_request) {
+        // WebKit loads the request's target into the view itself once `create` returns it.
+        show_when_ready(context);
+    } else {
+        webkit_web_view_load_uri(web_view.get(), spec.url.href().c_str());
+        gtk_widget_show_all(GTK_WIDGET(window));
+    }
+    return std::shared_ptr<Window>(
+        std::make_shared<ShellWindow>(spec.label, window, web_view.get(), related_view));
+}
+
+}  // namespace shell::gtk

@@ -1,0 +1,60 @@
+#include "shell/gtk/web_view_policy.h"
+
+#include "shell/gtk/signal_connection.h"
+
+namespace shell::gtk {
+namespace {
+
+const char* navigation_target(WebKitPolicyDecision* decision) {
+    WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(
+        WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+    return webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+}
+
+gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
+                          WebKitPolicyDecisionType type, gpointer share) {
+    switch (type) {
+        case WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION:
+            if (allows_uri(shared_data<WindowContext>(share), navigation_target(decision))) {
+                webkit_policy_decision_use(decision);
+            } else {
+                webkit_policy_decision_ignore(decision);
+            }
+            return TRUE;
+        case WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION:
+            // The new-window handler decides at `create`, for every request alike.
+            webkit_policy_decision_use(decision);
+            return TRUE;
+        default:
+            return FALSE;
+    }
+}
+
+bool is_audio_only(WebKitPermissionRequest* request) {
+    if (!WEBKIT_IS_USER_MEDIA_PERMISSION_REQUEST(request)) return false;
+    auto* media = WEBKIT_USER_MEDIA_PERMISSION_REQUEST(request);
+    return webkit_user_media_permission_is_for_audio_device(media) &&
+           !webkit_user_media_permission_is_for_video_device(media) &&
+           !webkit_user_media_permission_is_for_display_device(media);
+}
+
+gboolean on_permission_request(WebKitWebView* web_view, WebKitPermissionRequest* request,
+                               gpointer share) {
+    const auto& context = shared_data<WindowContext>(share);
+    if (is_audio_only(request) && allows_uri(context, webkit_web_view_get_uri(web_view))) {
+        webkit_permission_request_allow(request);
+    } else {
+        webkit_permission_request_deny(request);
+    }
+    return TRUE;
+}
+
+}  // namespace
+
+void connect_web_view_policy(const std::shared_ptr<WindowContext>& context) {
+    connect_shared(context->web_view, "decide-policy", G_CALLBACK(on_decide_policy), context);
+    connect_shared(context->web_view, "permission-request", G_CALLBACK(on_permission_request),
+                   context);
+}
+
+}  // namespace shell::gtk

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "shell/gtk/run_event_queue.h"
+#include "shell/window.h"
+
+namespace shell::gtk {
+
+// What the signal handlers of one window share. Every handler holds a share of it (see
+// connect_shared), so it lives until the window and its web view are disposed.
+struct WindowContext {
+    std::string label;
+    std::shared_ptr<RunEventQueue> events;
+    NavigationFilter navigation_filter;
+    NewWindowHandler new_window_handler;
+    // Keeps the view this one is related to referenced for as long as the window lives.
+    std::optional<WebViewConfiguration> configuration;
+    // Borrowed: GTK owns the window and the window its web view; their handlers, the only
+    // users of these pointers, are disconnected when they are disposed.
+    GtkWindow* window = nullptr;
+    WebKitWebView* web_view = nullptr;
+    std::optional<Position> last_position;
+    std::optional<Size> last_size;
+};
+
+// Whether the window may show `uri`: a URI the parser rejects never may; otherwise the
+// window's navigation filter decides, and without one everything is allowed.
+bool allows_uri(const WindowContext& context, const char* uri);
+
+}  // namespace shell::gtk

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <memory>
+
+#include "shell/gtk/window_context.h"
+
+namespace shell::gtk {
+
+// Reports the window's close requests, destruction, moves, resizes and focus changes as
+// window events under its label. A page's window.close() becomes a close request too.
+void connect_window_events(const std::shared_ptr<WindowContext>& context);
+
+}  // namespace shell::gtk
