@@ -1,0 +1,15 @@
+// Follows the caption session through the service's event stream. EventSource reconnects by
+// itself; each new connection starts with a snapshot of the whole session.
+export function followCaptions({ onSnapshot, onLive, onLine, onConnection }) {
+  const source = new EventSource('/api/captions/events');
+  source.addEventListener('open', () => onConnection(true));
+  source.addEventListener('error', () => onConnection(false));
+  source.addEventListener('snapshot', (event) => onSnapshot(JSON.parse(event.data)));
+  source.addEventListener('live', (event) => onLive(JSON.parse(event.data).text));
+  source.addEventListener('line', (event) => onLine(JSON.parse(event.data)));
+}
+
+export function showConnection(element, connected) {
+  element.dataset.state = connected ? 'live' : 'connecting';
+  element.textContent = connected ? 'Live' : 'Reconnecting…';
+}

@@ -1,0 +1,24 @@
+// The presenter's caption field: what is typed goes out live, Enter finishes the line, Escape
+// takes the live text back.
+import { createSendQueue } from './send-queue.js';
+
+export function attachComposer(input, { onError }) {
+  const queue = createSendQueue(onError);
+  // Captions are single lines: pasted line breaks and runs of spaces become one space.
+  const text = () => input.value.replace(/\s+/g, ' ');
+
+  input.addEventListener('input', () => queue.sendLive(text().trim()));
+  input.addEventListener('keydown', (event) => {
+    if (event.isComposing) return;
+    if (event.key === 'Enter') {
+      event.preventDefault();
+      const line = text().trim();
+      if (line !== '') queue.sendLine(line);
+      input.value = '';
+    } else if (event.key === 'Escape' && input.value !== '') {
+      event.preventDefault();
+      input.value = '';
+      queue.sendLive('');
+    }
+  });
+}

@@ -1,0 +1,69 @@
+// The presenter's page: the caption field, what the audience sees, the transcript, saved
+// presentations, the microphone meter and the audience windows.
+import { followCaptions, showConnection } from './caption-feed.js';
+import { createStage } from './caption-stage.js';
+import { attachComposer } from './composer.js';
+import { showEdition } from './edition.js';
+import { attachMicrophone } from './microphone.js';
+import { attachPresentations } from './presentations.js';
+import { createToast } from './toast.js';
+import { createTranscript } from './transcript.js';
+
+const byId = (id) => document.getElementById(id);
+const notify = createToast(byId('toast'));
+
+showEdition({ badge: byId('edition'), label: byId('edition-label'), detail: byId('edition-detail') });
+
+const preview = createStage(byId('preview'), { pastLines: 2, placeholder: 'Captions appear here as you type.' });
+const transcript = createTranscript({
+  list: byId('transcript-lines'),
+  empty: byId('transcript-empty'),
+  count: byId('transcript-count'),
+});
+
+followCaptions({
+  onSnapshot(snapshot) {
+    preview.showSnapshot(snapshot);
+    transcript.showSnapshot(snapshot);
+  },
+  onLive: (text) => preview.showLive(text),
+  onLine(line) {
+    preview.showLine(line);
+    transcript.showLine(line);
+  },
+  onConnection: (connected) => showConnection(byId('connection'), connected),
+});
+
+attachComposer(byId('caption-input'), { onError: (error) => notify(error.message) });
+
+attachMicrophone({
+  card: byId('microphone'),
+  meter: byId('microphone-meter'),
+  fill: byId('microphone-fill'),
+  peak: byId('microphone-peak'),
+  state: byId('microphone-state'),
+  decibels: byId('microphone-db'),
+  toggle: byId('microphone-toggle'),
+});
+
+attachPresentations(
+  {
+    list: byId('presentations-list'),
+    empty: byId('presentations-empty'),
+    refresh: byId('presentations-refresh'),
+    form: byId('save-form'),
+    title: byId('save-title'),
+    newSession: byId('new-session'),
+    status: byId('save-status'),
+  },
+  { transcript, notify },
+);
+
+// The desktop app sizes audience windows itself; the size and place asked for here are what a
+// plain browser uses.
+byId('open-audience').addEventListener('click', () => {
+  const audience = window.open('/audience.html', '_blank', 'popup,width=400,height=300,left=120,top=120');
+  if (!audience) notify('The audience window could not be opened.');
+});
+
+byId('caption-input').focus();

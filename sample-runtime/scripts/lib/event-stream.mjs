@@ -1,0 +1,29 @@
+// Server-Sent Events: a page gets the whole session first, then every change as it happens.
+// EventSource reconnects on its own and then receives a fresh snapshot.
+
+// A comment line now and then keeps idle connections open through anything that times them out.
+const HEARTBEAT_MS = 15000;
+// A listener that stops reading would make us buffer without end; it is cut off and, once it
+// reads again, reconnects to a fresh snapshot.
+const MAX_BUFFERED_BYTES = 1024 * 1024;
+
+export function openEventStream(req, res, bus) {
+  res.writeHead(200, {
+    'Content-Type': 'text/event-stream; charset=utf-8',
+    'Cache-Control': 'no-store',
+    'X-Accel-Buffering': 'no',
+  });
+  res.write('retry: 1000\n\n');
+  const send = ({ type, data }) => {
+    res.write(`event: ${type}\ndata: ${JSON.stringify(data)}\n\n`);
+    if (res.writableLength > MAX_BUFFERED_BYTES) res.destroy();
+  };
+  send({ type: 'snapshot', data: bus.snapshot() });
+
+  const unsubscribe = bus.subscribe(send);
+  const heartbeat = setInterval(() => res.write(': heartbeat\n\n'), HEARTBEAT_MS);
+  res.on('close', () => {
+    clearInterval(heartbeat);
+    unsubscribe();
+  });
+}

@@ -1,0 +1,37 @@
+// Every request: check where it comes from, then the API routes, then the web UI's files.
+import { HttpError, sendError } from './http-response.mjs';
+import { checkRequestSource } from './request-guard.mjs';
+
+const API_PREFIX = '/api/';
+
+export function createRequestHandler({ findApiHandler, serveStaticFile }) {
+  return async function handleRequest(req, res) {
+    try {
+      const { port } = req.socket.address();
+      checkRequestSource(req, port);
+      const pathname = pathOf(req.url, port);
+      if (!pathname.startsWith(API_PREFIX)) {
+        await serveStaticFile(req, res, pathname);
+        return;
+      }
+      const route = findApiHandler(req.method, pathname);
+      if (!route) throw new HttpError(404, 'There is no such resource.');
+      await route.handler({ req, res, params: route.params });
+    } catch (error) {
+      sendError(res, error instanceof HttpError ? error : internalError(error));
+    }
+  };
+}
+
+function pathOf(target, port) {
+  try {
+    return new URL(target, `http://127.0.0.1:${port}`).pathname;
+  } catch {
+    throw new HttpError(400, 'The request target is not valid.');
+  }
+}
+
+function internalError(error) {
+  console.error('Request failed:', error);
+  return new HttpError(500, 'The service could not do that. Please try again.');
+}
