@@ -68,6 +68,8 @@ using NewWindowHandler = std::function<NewWindowResponse(NewWindowRequest reques
 
 // Everything a window is built from. Unset values are the platform's defaults.
 struct WindowSpec {
+    WindowSpec(std::string label_, url::Url url_) : label(std::move(label_)), url(std::move(url_)) {}
+
     std::string label;
     url::Url url;
     std::string title;

@@ -5,7 +5,7 @@
 namespace shell {
 
 WindowBuilder::WindowBuilder(App& app, std::string label, url::Url url)
-    : app_(app), spec_{.label = std::move(label), .url = std::move(url)} {}
+    : app_(app), spec_(std::move(label), std::move(url)) {}
 
 WindowBuilder& WindowBuilder::title(std::string title) {
     spec_.title = std::move(title);

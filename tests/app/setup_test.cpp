@@ -63,7 +63,7 @@ protected:
     void plan(const std::string& json) { write_file(runtime_ / "fixture.json", json); }
 
     shell::scripted::Script script() {
-        return {.app_data_dir = data_dir(), .resource_dir = root_ / "resources"};
+        return {data_dir(), root_ / "resources"};
     }
 
     fs::path data_dir() const { return root_ / "data"; }

@@ -13,7 +13,7 @@ namespace {
 constexpr const char* origin = "http://127.0.0.1:5173";
 
 shell::scripted::Script script() {
-    return {.app_data_dir = base::Error("unused"), .resource_dir = base::Error("unused")};
+    return {base::Error("unused"), base::Error("unused")};
 }
 
 shell::NewWindowRequest request(const char* target) {

@@ -7,7 +7,7 @@
 namespace {
 
 shell::scripted::Script script() {
-    return {.app_data_dir = base::Error("unused"), .resource_dir = base::Error("unused")};
+    return {base::Error("unused"), base::Error("unused")};
 }
 
 TEST(MainWindowTest, OpensOnTheServiceWithItsSettings) {

@@ -27,7 +27,8 @@ GtkApp::~GtkApp() {
 }
 
 void GtkApp::run(RunCallback on_event) {
-    events_->connect(*this, std::move(on_event));
+    events_->connect(
+        [this, on_event = std::move(on_event)](const RunEvent& event) { on_event(*this, event); });
     g_idle_add_full(G_PRIORITY_HIGH, &GtkApp::on_startup, this, nullptr);
     if (!exit_code_) gtk_main();
     loop_ended_ = true;

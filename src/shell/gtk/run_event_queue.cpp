@@ -4,9 +4,8 @@
 
 namespace shell::gtk {
 
-void RunEventQueue::connect(App& app, RunCallback callback) {
-    app_ = &app;
-    callback_ = std::move(callback);
+void RunEventQueue::connect(Listener listener) {
+    listener_ = std::move(listener);
 }
 
 void RunEventQueue::deliver(RunEvent event) {
@@ -25,12 +24,12 @@ void RunEventQueue::release(RunEvent first) {
 }
 
 void RunEventQueue::drain() {
-    if (busy_ || !callback_) return;
+    if (busy_ || !listener_) return;
     busy_ = true;
     while (!pending_.empty()) {
         RunEvent event = std::move(pending_.front());
         pending_.pop_front();
-        callback_(*app_, event);
+        listener_(event);
     }
     busy_ = false;
 }

@@ -1,8 +1,9 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 
-#include "shell/app.h"
+#include "shell/events.h"
 
 namespace shell::gtk {
 
@@ -10,8 +11,10 @@ namespace shell::gtk {
 // callback runs (an exit request from a close request, say) waits until it returns.
 class RunEventQueue {
 public:
-    // Events raised before this are kept and delivered after the first one delivered.
-    void connect(App& app, RunCallback callback);
+    using Listener = std::function<void(const RunEvent& event)>;
+
+    // Events raised before there is a listener wait for the next delivery.
+    void connect(Listener listener);
 
     void deliver(RunEvent event);
 
@@ -22,8 +25,7 @@ public:
 private:
     void drain();
 
-    App* app_ = nullptr;
-    RunCallback callback_;
+    Listener listener_;
     std::deque<RunEvent> pending_;
     bool busy_ = false;
 };
