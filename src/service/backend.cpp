@@ -1,0 +1,70 @@
+#include "service/backend.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <string_view>
+#include <utility>
+
+#include "service/contract.h"
+
+namespace service {
+namespace {
+
+// Writes the whole line unless the service has gone; the end is closed in any case, so the
+// service reads the line and then the end of its input.
+void write_shutdown_line(base::UniqueFd input) {
+    std::string_view rest = shutdown_line;
+    while (!rest.empty()) {
+        const ssize_t written = ::write(input.get(), rest.data(), rest.size());
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0) return;
+        rest.remove_prefix(static_cast<std::size_t>(written));
+    }
+}
+
+// Waits out the grace period for the process to end by itself, then kills it. Either way
+// it is reaped, so it does not stay defunct.
+void end_within_grace(ChildProcess& process) {
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point deadline = Clock::now() + shutdown_grace;
+    while (true) {
+        const Clock::time_point now = Clock::now();
+        if (now >= deadline) {
+            process.kill();
+            process.wait();
+            return;
+        }
+        if (process.try_wait()) return;
+        process.await_end(std::min<Clock::duration>(exit_poll_interval, deadline - now));
+    }
+}
+
+}  // namespace
+
+Backend::Backend(ChildProcess process) : child(std::move(process)) {}
+
+Backend::~Backend() {
+    stop();
+}
+
+void Backend::stop() const {
+    child.with([](std::optional<ChildProcess>& owned) {
+        if (!owned) return;
+        ChildProcess process = std::move(*owned);
+        owned.reset();
+        if (process.input.valid()) write_shutdown_line(std::move(process.input));
+        end_within_grace(process);
+    });
+}
+
+OutputPipes Backend::take_output_pipes() {
+    return child.with([](std::optional<ChildProcess>& owned) {
+        if (!owned) return OutputPipes{};
+        return OutputPipes{std::move(owned->output), std::move(owned->error)};
+    });
+}
+
+}  // namespace service

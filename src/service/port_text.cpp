@@ -1,0 +1,55 @@
+#include "service/port_text.h"
+
+#include <algorithm>
+
+namespace service {
+namespace {
+
+constexpr std::uint32_t largest_port = 65535;
+
+// The characters with the Unicode White_Space property.
+bool is_white_space(char32_t c) {
+    return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
+           (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F ||
+           c == 0x205F || c == 0x3000;
+}
+
+bool is_digit(char32_t c) {
+    return c >= U'0' && c <= U'9';
+}
+
+}  // namespace
+
+void PortText::feed(char32_t c) {
+    const bool space = is_white_space(c);
+    const bool digit = is_digit(c);
+    switch (part_) {
+        case Part::leading_space:
+            part_ = space ? Part::leading_space : c == U'+' ? Part::after_sign
+                                                : digit      ? Part::digits
+                                                             : Part::no_port;
+            break;
+        case Part::after_sign:
+            part_ = digit ? Part::digits : Part::no_port;
+            break;
+        case Part::digits:
+            part_ = digit ? Part::digits : space ? Part::trailing_space : Part::no_port;
+            break;
+        case Part::trailing_space:
+            part_ = space ? Part::trailing_space : Part::no_port;
+            break;
+        case Part::no_port:
+            return;
+    }
+    if (digit && part_ == Part::digits) {
+        value_ = std::min(value_ * 10 + (c - U'0'), largest_port + 1);
+    }
+}
+
+std::optional<std::uint16_t> PortText::port() const {
+    const bool whole_number = part_ == Part::digits || part_ == Part::trailing_space;
+    if (!whole_number || value_ == 0 || value_ > largest_port) return std::nullopt;
+    return static_cast<std::uint16_t>(value_);
+}
+
+}  // namespace service

@@ -1,0 +1,31 @@
+#pragma once
+
+namespace service {
+
+// Decodes UTF-8 one byte at a time, so text can be checked as it streams past. Every
+// ill-formed sequence is refused: stray continuation bytes, overlong forms, surrogates and
+// values above U+10FFFF.
+class Utf8Decoder {
+public:
+    enum class Step { incomplete, code_point, invalid };
+
+    // After `invalid` the decoder starts afresh with the next byte.
+    Step feed(unsigned char byte);
+    // The code point that the last `code_point` step completed.
+    char32_t code_point() const { return code_point_; }
+    // False in the middle of a sequence: text that ends here is cut short.
+    bool between_code_points() const { return pending_ == 0; }
+
+private:
+    Step start(unsigned char byte);
+
+    char32_t code_point_ = 0;
+    int pending_ = 0;  // continuation bytes still to come
+    // The range the next continuation byte must lie in; narrower than 0x80..0xBF after
+    // the lead bytes that would otherwise allow overlong forms, surrogates or values
+    // beyond U+10FFFF.
+    unsigned char lowest_ = 0x80;
+    unsigned char highest_ = 0xBF;
+};
+
+}  // namespace service
