@@ -32,8 +32,10 @@ void GtkApp::run(RunCallback on_event) {
     g_idle_add_full(G_PRIORITY_HIGH, &GtkApp::on_startup, this, nullptr);
     if (!exit_code_) gtk_main();
     loop_ended_ = true;
-    events_->deliver(ExitEvent{*exit_code_});
-    end_process(*exit_code_);
+    // Only an exit request ends the loop; 0 stands in should anything else end it.
+    const int code = exit_code_.value_or(0);
+    events_->deliver(ExitEvent{code});
+    end_process(code);
 }
 
 gboolean GtkApp::on_startup(gpointer app) {

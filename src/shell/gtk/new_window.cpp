@@ -11,7 +11,8 @@ namespace shell::gtk {
 namespace {
 
 WebViewConfiguration configuration_of(WebKitWebView* requesting_view) {
-    return WebViewConfiguration(std::shared_ptr<void>(g_object_ref(requesting_view), g_object_unref));
+    return WebViewConfiguration(
+        std::shared_ptr<void>(g_object_ref(requesting_view), g_object_unref));
 }
 
 // WebKitGTK knows the requested size and position only at ready-to-show, so the request
