@@ -25,21 +25,26 @@ export function attachMicrophone({ card, meter, fill, peak, state, decibels, tog
     toggle.textContent = STATES[name].button;
     toggle.disabled = name === 'starting' || name === 'unsupported';
     if (name === 'on') return;
-    showLevel({ level: 0, peakLevel: 0, db: null });
+    showLevel({ level: 0, peakLevel: 0 });
+    decibels.textContent = '';
     meter.setAttribute('aria-valuenow', '0');
   }
 
-  function showLevel({ level, peakLevel, db }) {
+  function showLevel({ level, peakLevel }) {
     fill.style.setProperty('--level', level.toFixed(3));
     peak.style.setProperty('--peak', peakLevel.toFixed(3));
-    decibels.textContent = db === null ? '' : `${Math.max(db, FLOOR_DB).toFixed(0).replace('-', '−')} dB`;
+  }
+
+  function showMeasuredLevel(levels) {
+    showLevel(levels);
+    decibels.textContent = `${Math.round(FLOOR_DB * (1 - levels.level))} dB`.replace('-', '−');
   }
 
   async function start() {
     show('starting');
     try {
       const stream = await navigator.mediaDevices.getUserMedia({ audio: true });
-      capture = startMeter(stream, showLevel, (level) => meter.setAttribute('aria-valuenow', Math.round(level * 100)));
+      capture = startMeter(stream, showMeasuredLevel, (level) => meter.setAttribute('aria-valuenow', Math.round(level * 100)));
       const [track] = stream.getAudioTracks();
       track.addEventListener('ended', () => stop('missing', 'The microphone was disconnected.'));
       show('on', `Listening to ${track.label || 'the default microphone'}.`);
@@ -90,8 +95,11 @@ function startMeter(stream, onFrame, onAccessibleLevel) {
   context.resume();
   const analyser = context.createAnalyser();
   analyser.fftSize = 2048;
-  // Measured only, never played: the analyser is not connected to the speakers.
-  context.createMediaStreamSource(stream).connect(analyser);
+  // WebKit computes only what reaches the destination, so the analyser feeds a silent gain:
+  // the microphone is measured, never played.
+  const silence = context.createGain();
+  silence.gain.value = 0;
+  context.createMediaStreamSource(stream).connect(analyser).connect(silence).connect(context.destination);
   const samples = new Float32Array(analyser.fftSize);
 
   let shown = 0;
@@ -100,8 +108,7 @@ function startMeter(stream, onFrame, onAccessibleLevel) {
   let ariaAt = 0;
   let frame = requestAnimationFrame(function draw(now) {
     analyser.getFloatTimeDomainData(samples);
-    const db = decibelsOf(samples);
-    const level = Math.min(1, Math.max(0, (db - FLOOR_DB) / -FLOOR_DB));
+    const level = Math.min(1, Math.max(0, (decibelsOf(samples) - FLOOR_DB) / -FLOOR_DB));
     shown = Math.max(level, shown - FALL_PER_FRAME);
     if (level >= peakLevel) {
       peakLevel = level;
@@ -109,7 +116,7 @@ function startMeter(stream, onFrame, onAccessibleLevel) {
     } else if (now - peakAt > PEAK_HOLD_MS) {
       peakLevel = Math.max(shown, peakLevel - FALL_PER_FRAME / 2);
     }
-    onFrame({ level: shown, peakLevel, db });
+    onFrame({ level: shown, peakLevel });
     if (now - ariaAt > ARIA_UPDATE_MS) {
       onAccessibleLevel(shown);
       ariaAt = now;

@@ -5,12 +5,21 @@ import { confirmedBySecondClick } from './confirm-click.js';
 
 const dateFormat = new Intl.DateTimeFormat(undefined, { dateStyle: 'medium', timeStyle: 'short' });
 const timeFormat = new Intl.DateTimeFormat(undefined, { hour: '2-digit', minute: '2-digit' });
+// Which presentation the session continues outlives a reload of the page, as the session does.
+const CURRENT_KEY = 'orvanta-captions.current-presentation';
 
 export function attachPresentations(elements, { transcript, notify }) {
   const { list, empty, refresh, form, title, newSession, status } = elements;
-  let current = null;
-  let savedLineCount = 0;
-  const unsaved = () => transcript.lines().length !== savedLineCount;
+  // The presentation the session continues, and how many lines it had when last saved.
+  let current = JSON.parse(sessionStorage.getItem(CURRENT_KEY) ?? 'null');
+  title.value = current?.title ?? '';
+  const unsaved = () => transcript.lines().length !== (current?.savedLineCount ?? 0);
+
+  function remember(presentation) {
+    current = presentation;
+    if (current) sessionStorage.setItem(CURRENT_KEY, JSON.stringify(current));
+    else sessionStorage.removeItem(CURRENT_KEY);
+  }
 
   function say(message, tone = 'info') {
     status.textContent = message;
@@ -40,8 +49,7 @@ export function attachPresentations(elements, { transcript, notify }) {
     const body = { title: title.value.trim() || `Presentation, ${dateFormat.format(new Date())}`, lines };
     try {
       const summary = await saveOverOrAsNew(current, body);
-      current = { id: summary.id };
-      savedLineCount = lines.length;
+      remember({ id: summary.id, title: summary.title, savedLineCount: lines.length });
       title.value = summary.title;
       say(`Saved “${summary.title}” at ${timeFormat.format(new Date(summary.updatedAt))}.`);
       await reload();
@@ -55,8 +63,7 @@ export function attachPresentations(elements, { transcript, notify }) {
     try {
       const presentation = await callApi('GET', `/api/presentations/${summary.id}`);
       await callApi('PUT', '/api/captions', { lines: presentation.lines });
-      current = { id: presentation.id };
-      savedLineCount = presentation.lines.length;
+      remember({ id: presentation.id, title: presentation.title, savedLineCount: presentation.lines.length });
       title.value = presentation.title;
       say(`Opened “${presentation.title}”. New lines are added to it.`);
       await reload();
@@ -69,7 +76,7 @@ export function attachPresentations(elements, { transcript, notify }) {
     if (!confirmedBySecondClick(button, 'Delete?')) return;
     try {
       await callApi('DELETE', `/api/presentations/${summary.id}`);
-      if (current?.id === summary.id) current = null;
+      if (current?.id === summary.id) remember(null);
       say(`Deleted “${summary.title}”.`);
       await reload();
     } catch (error) {
@@ -81,8 +88,7 @@ export function attachPresentations(elements, { transcript, notify }) {
     if (unsaved() && !confirmedBySecondClick(newSession, 'Discard unsaved lines?')) return;
     try {
       await callApi('DELETE', '/api/captions');
-      current = null;
-      savedLineCount = 0;
+      remember(null);
       title.value = '';
       say('');
       await reload();
@@ -112,12 +118,12 @@ async function saveOverOrAsNew(current, body) {
 function entry(summary, isCurrent, { open, remove }) {
   const item = document.createElement('li');
   item.className = 'presentation';
-  if (isCurrent) item.dataset.current = '';
 
   const name = document.createElement('p');
   name.className = 'presentation__title';
-  name.textContent = summary.title;
   name.title = summary.title;
+  name.append(span('presentation__name', summary.title));
+  if (isCurrent) name.append(span('presentation__badge', 'Current'));
 
   const meta = document.createElement('p');
   meta.className = 'presentation__meta';
@@ -131,7 +137,7 @@ function entry(summary, isCurrent, { open, remove }) {
     button('Delete', 'button button--quiet button--danger', (target) => remove(summary, target)),
   );
 
-  item.append(name, actions, meta);
+  item.append(name, meta, actions);
   return item;
 }
 
@@ -141,5 +147,12 @@ function button(label, className, onClick) {
   element.className = className;
   element.textContent = label;
   element.addEventListener('click', () => onClick(element));
+  return element;
+}
+
+function span(className, text) {
+  const element = document.createElement('span');
+  element.className = className;
+  element.textContent = text;
   return element;
 }
