@@ -34,6 +34,8 @@ public:
     explicit Url(std::shared_ptr<const Record> record);
 
 private:
+    friend base::Result<Url> parse(std::string_view input, const Url* base);
+
     std::shared_ptr<const Record> record_;
 };
 
