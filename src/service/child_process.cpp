@@ -2,7 +2,7 @@
 
 #include <poll.h>
 #include <signal.h>
-#include <sys/pidfd.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 
 #include <cerrno>
@@ -11,6 +11,14 @@
 #include <utility>
 
 namespace service {
+namespace {
+
+// Through the system call: this C library declares its wrapper without C linkage.
+int open_process_descriptor(pid_t pid) {
+    return static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
+}
+
+}  // namespace
 
 ChildProcess::ChildProcess(pid_t pid, base::UniqueFd input_end, base::UniqueFd output_end,
                            base::UniqueFd error_end)
@@ -18,7 +26,7 @@ ChildProcess::ChildProcess(pid_t pid, base::UniqueFd input_end, base::UniqueFd o
       output(std::move(output_end)),
       error(std::move(error_end)),
       pid_(pid),
-      end_signal_(::pidfd_open(pid, 0)) {}
+      end_signal_(open_process_descriptor(pid)) {}
 
 ChildProcess::ChildProcess(ChildProcess&& other) noexcept
     : input(std::move(other.input)),

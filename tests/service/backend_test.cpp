@@ -1,0 +1,84 @@
+#include "service/backend.h"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <optional>
+
+#include "test_support.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using service_test::process_gone;
+using service_test::read_file;
+using service_test::read_line;
+using service_test::start_fixture;
+using service_test::time_of;
+
+// A fixture service that has said "ready", owned by a `Backend`.
+struct RunningService {
+    explicit RunningService(service::ChildProcess child) : pid(child.pid()), backend(std::move(child)) {
+        pipes = backend.take_output_pipes();
+        EXPECT_EQ(read_line(pipes.output.get()), "ready");
+    }
+
+    pid_t pid;
+    service::Backend backend;
+    service::OutputPipes pipes;
+};
+
+TEST(Backend, AServiceThatObeysIsReapedAsSoonAsItEndsAndASecondStopDoesNothing) {
+    service_test::TempDir dir;
+    const auto input_copy = dir.path() / "stdin";
+    RunningService service(start_fixture("obey-shutdown.sh", {input_copy.native()}));
+
+    const auto first = time_of([&] { service.backend.stop(); });
+    const auto second = time_of([&] { service.backend.stop(); });
+
+    EXPECT_EQ(read_file(input_copy), "OV_SHUTDOWN\n");
+    EXPECT_TRUE(process_gone(service.pid));
+    // The service ends on the line at once, and is found ended within one poll interval;
+    // the rest of the bound is slack for a busy machine.
+    EXPECT_LT(first, 30ms + 120ms);
+    EXPECT_LT(second, 5ms);
+}
+
+TEST(Backend, AServiceThatIgnoresTheLineIsKilledWhenTheGracePeriodEnds) {
+    RunningService service(start_fixture("ignore-shutdown.sh"));
+
+    const auto stopping = time_of([&] { service.backend.stop(); });
+
+    EXPECT_GE(stopping, 3s);
+    EXPECT_LT(stopping, 3100ms);
+    EXPECT_TRUE(process_gone(service.pid));
+}
+
+TEST(Backend, AServiceThatHasAlreadyEndedIsReapedAtOnce) {
+    service::ChildProcess child = start_fixture("exit-early.sh");
+    const pid_t pid = child.pid();
+    siginfo_t ended{};
+    // Waits for the end without reaping, so the process is left defunct for `stop` to find.
+    ASSERT_EQ(::waitid(P_PID, static_cast<id_t>(pid), &ended, WEXITED | WNOWAIT), 0);
+    service::Backend backend(std::move(child));
+
+    const auto stopping = time_of([&] { backend.stop(); });
+
+    EXPECT_LT(stopping, 30ms + 120ms);
+    EXPECT_TRUE(process_gone(pid));
+}
+
+TEST(Backend, DroppingItStopsTheService) {
+    service_test::TempDir dir;
+    const auto input_copy = dir.path() / "stdin";
+    pid_t pid = 0;
+    {
+        RunningService service(start_fixture("obey-shutdown.sh", {input_copy.native()}));
+        pid = service.pid;
+    }
+    EXPECT_EQ(read_file(input_copy), "OV_SHUTDOWN\n");
+    EXPECT_TRUE(process_gone(pid));
+}
+
+}  // namespace

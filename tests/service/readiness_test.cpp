@@ -1,0 +1,110 @@
+#include "service/readiness.h"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "service/backend.h"
+#include "test_support.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using service_test::start_fixture;
+using service_test::time_of;
+
+// Runs a fixture service as the shell does: its output to the readers, the rest to
+// `Backend`, which stops it when the test ends.
+struct Outcome {
+    base::Result<std::uint16_t> port;
+    std::chrono::steady_clock::duration waited;
+};
+
+Outcome wait_for_fixture(const std::string& name, const std::vector<std::string>& arguments,
+                         std::chrono::steady_clock::duration limit) {
+    service::Backend backend(start_fixture(name, arguments));
+    auto receiver = service::start_readiness_monitor(backend.take_output_pipes());
+    if (!receiver) return {receiver.error(), {}};
+    base::Result<std::uint16_t> port = base::Error("not waited");
+    const auto waited = time_of([&] { port = service::wait_for_port(*receiver, limit); });
+    return {std::move(port), waited};
+}
+
+void expect_did_not_start(const Outcome& outcome) {
+    ASSERT_FALSE(outcome.port.ok()) << "port " << *outcome.port;
+    EXPECT_EQ(outcome.port.error().text(), "Local caption service did not start");
+}
+
+TEST(Readiness, TheAnnouncedPortArrives) {
+    const Outcome outcome = wait_for_fixture("announce.sh", {"4321"}, 10s);
+    ASSERT_TRUE(outcome.port.ok()) << outcome.port.error().text();
+    EXPECT_EQ(*outcome.port, 4321);
+}
+
+TEST(Readiness, ALateAnnouncementIsWaitedFor) {
+    const Outcome outcome = wait_for_fixture("announce.sh", {"4321", "1"}, 10s);
+    ASSERT_TRUE(outcome.port.ok()) << outcome.port.error().text();
+    EXPECT_EQ(*outcome.port, 4321);
+    EXPECT_GE(outcome.waited, 1s);
+}
+
+TEST(Readiness, AnAnnouncementFromAServiceThatEndsAtOnceStillArrives) {
+    const Outcome outcome = wait_for_fixture("announce-and-exit.sh", {"4321"}, 10s);
+    ASSERT_TRUE(outcome.port.ok()) << outcome.port.error().text();
+    EXPECT_EQ(*outcome.port, 4321);
+}
+
+TEST(Readiness, MegabytesOnStandardErrorDoNotHoldTheServiceUp) {
+    const Outcome outcome = wait_for_fixture("flood-stderr.sh", {"8", "4321"}, 10s);
+    ASSERT_TRUE(outcome.port.ok()) << outcome.port.error().text();
+    EXPECT_EQ(*outcome.port, 4321);
+}
+
+TEST(Readiness, AHundredKilobyteAnnouncementLineIsReadWhole) {
+    const Outcome outcome = wait_for_fixture("long-line.sh", {}, 10s);
+    ASSERT_TRUE(outcome.port.ok()) << outcome.port.error().text();
+    EXPECT_EQ(*outcome.port, 5173);
+}
+
+TEST(Readiness, WithoutAnAnnouncementTheWaitLastsItsLimit) {
+    for (const char* name : {"silent.sh", "announce-on-stderr.sh"}) {
+        const Outcome outcome = wait_for_fixture(name, {}, 700ms);
+        expect_did_not_start(outcome);
+        EXPECT_GE(outcome.waited, 700ms) << name;
+    }
+}
+
+TEST(Readiness, AStandardOutputHandedToAnotherProcessKeepsTheWaitGoingToItsLimit) {
+    const Outcome outcome = wait_for_fixture("hand-off.sh", {"4"}, 1s);
+    expect_did_not_start(outcome);
+    EXPECT_GE(outcome.waited, 1s);
+}
+
+TEST(Readiness, AnEndedStreamOrTextThatIsNotUtf8EndsTheWaitAtOnce) {
+    for (const char* name : {"exit-early.sh", "bad-utf8-before.sh"}) {
+        const Outcome outcome = wait_for_fixture(name, {}, 20s);
+        expect_did_not_start(outcome);
+        EXPECT_LT(outcome.waited, 10s) << name;
+    }
+}
+
+TEST(Readiness, AfterTheAnnouncementTheOutputIsReadToItsEndWhateverItHolds) {
+    service::ChildProcess child = start_fixture("bad-utf8-after.sh");
+    auto receiver = service::start_readiness_monitor(
+        {.output = std::move(child.output), .error = std::move(child.error)});
+    ASSERT_TRUE(receiver.ok());
+
+    const auto port = service::wait_for_port(*receiver, 10s);
+    const bool ended = service_test::ends_within(child, 10s);
+
+    ASSERT_TRUE(port.ok()) << port.error().text();
+    EXPECT_EQ(*port, 4321);
+    ASSERT_TRUE(ended) << "the service's writes after the bad line blocked";
+    EXPECT_TRUE(WIFEXITED(*child.exit_status()) && WEXITSTATUS(*child.exit_status()) == 0)
+        << "the service's writes after the bad line failed; wait status " << *child.exit_status();
+}
+
+}  // namespace
