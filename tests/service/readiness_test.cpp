@@ -14,23 +14,22 @@ namespace {
 
 using namespace std::chrono_literals;
 using service_test::start_fixture;
-using service_test::time_of;
 
 // Runs a fixture service as the shell does: its output to the readers, the rest to
 // `Backend`, which stops it when the test ends.
 struct Outcome {
     base::Result<std::uint16_t> port;
-    std::chrono::steady_clock::duration waited;
+    std::chrono::steady_clock::duration waited;  // since the launch
 };
 
 Outcome wait_for_fixture(const std::string& name, const std::vector<std::string>& arguments,
                          std::chrono::steady_clock::duration limit) {
+    const auto launched = std::chrono::steady_clock::now();
     service::Backend backend(start_fixture(name, arguments));
     auto receiver = service::start_readiness_monitor(backend.take_output_pipes());
     if (!receiver) return {receiver.error(), {}};
-    base::Result<std::uint16_t> port = base::Error("not waited");
-    const auto waited = time_of([&] { port = service::wait_for_port(*receiver, limit); });
-    return {std::move(port), waited};
+    auto port = service::wait_for_port(*receiver, limit);
+    return {std::move(port), std::chrono::steady_clock::now() - launched};
 }
 
 void expect_did_not_start(const Outcome& outcome) {
