@@ -38,7 +38,10 @@ public:
     std::optional<LineVerdict> finish();
 
 private:
-    void take(unsigned char byte);
+    // Each returns how many bytes of the part it took.
+    void take_line_part(std::string_view part);
+    std::size_t take_prefix(std::string_view part);
+    std::size_t take_port_text(std::string_view part);
     std::optional<LineVerdict> end_line();
 
     Utf8Decoder decoder_;

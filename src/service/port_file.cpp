@@ -36,10 +36,7 @@ base::Result<std::optional<std::string>> read_file(const std::filesystem::path& 
 
 bool is_utf8(std::string_view text) {
     Utf8Decoder decoder;
-    for (char byte : text) {
-        if (decoder.feed(static_cast<unsigned char>(byte)) == Utf8Decoder::Step::invalid) return false;
-    }
-    return decoder.between_code_points();
+    return decoder.feed_text(text) && decoder.between_code_points();
 }
 
 base::Result<nlohmann::json> parse_json(const std::string& text) {

@@ -20,36 +20,48 @@ bool is_digit(char32_t c) {
 
 }  // namespace
 
-void PortText::feed(char32_t c) {
+PortText::State PortText::step(State state, char32_t c) {
     const bool space = is_white_space(c);
     const bool digit = is_digit(c);
-    switch (part_) {
+    switch (state.part) {
         case Part::leading_space:
-            part_ = space ? Part::leading_space : c == U'+' ? Part::after_sign
-                                                : digit      ? Part::digits
-                                                             : Part::no_port;
+            state.part = space ? Part::leading_space : c == U'+' ? Part::after_sign
+                                                     : digit      ? Part::digits
+                                                                  : Part::no_port;
             break;
         case Part::after_sign:
-            part_ = digit ? Part::digits : Part::no_port;
+            state.part = digit ? Part::digits : Part::no_port;
             break;
         case Part::digits:
-            part_ = digit ? Part::digits : space ? Part::trailing_space : Part::no_port;
+            state.part = digit ? Part::digits : space ? Part::trailing_space : Part::no_port;
             break;
         case Part::trailing_space:
-            part_ = space ? Part::trailing_space : Part::no_port;
+            state.part = space ? Part::trailing_space : Part::no_port;
             break;
         case Part::no_port:
-            return;
+            return state;
     }
-    if (digit && part_ == Part::digits) {
-        value_ = std::min(value_ * 10 + (c - U'0'), largest_port + 1);
+    if (digit && state.part == Part::digits) {
+        state.value = std::min(state.value * 10 + (c - U'0'), largest_port + 1);
     }
+    return state;
+}
+
+void PortText::feed(char32_t code_point) {
+    state_ = step(state_, code_point);
+}
+
+void PortText::feed_ascii(std::string_view run) {
+    // A local state stays in registers across the run.
+    State state = state_;
+    for (char c : run) state = step(state, static_cast<char32_t>(c));
+    state_ = state;
 }
 
 std::optional<std::uint16_t> PortText::port() const {
-    const bool whole_number = part_ == Part::digits || part_ == Part::trailing_space;
-    if (!whole_number || value_ == 0 || value_ > largest_port) return std::nullopt;
-    return static_cast<std::uint16_t>(value_);
+    const bool whole_number = state_.part == Part::digits || state_.part == Part::trailing_space;
+    if (!whole_number || state_.value == 0 || state_.value > largest_port) return std::nullopt;
+    return static_cast<std::uint16_t>(state_.value);
 }
 
 }  // namespace service

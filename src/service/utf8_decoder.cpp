@@ -1,24 +1,33 @@
 #include "service/utf8_decoder.h"
 
-namespace service {
+#include <cstdint>
+#include <cstring>
 
-Utf8Decoder::Step Utf8Decoder::feed(unsigned char byte) {
-    if (pending_ == 0) return start(byte);
-    if (byte < lowest_ || byte > highest_) {
-        pending_ = 0;
-        return Step::invalid;
+namespace service {
+std::size_t ascii_run_length(std::string_view text) {
+    constexpr std::uint64_t high_bits = 0x8080808080808080u;
+    std::size_t length = 0;
+    for (std::uint64_t word = 0; length + sizeof word <= text.size(); length += sizeof word) {
+        std::memcpy(&word, text.data() + length, sizeof word);
+        if ((word & high_bits) != 0) break;
     }
-    code_point_ = (code_point_ << 6) | (byte & 0x3Fu);
-    lowest_ = 0x80;
-    highest_ = 0xBF;
-    return --pending_ == 0 ? Step::code_point : Step::incomplete;
+    while (length < text.size() && static_cast<unsigned char>(text[length]) < 0x80) ++length;
+    return length;
+}
+
+bool Utf8Decoder::feed_text(std::string_view text) {
+    while (!text.empty()) {
+        if (pending_ == 0) {
+            text.remove_prefix(ascii_run_length(text));
+            if (text.empty()) break;
+        }
+        if (feed(static_cast<unsigned char>(text.front())) == Step::invalid) return false;
+        text.remove_prefix(1);
+    }
+    return true;
 }
 
 Utf8Decoder::Step Utf8Decoder::start(unsigned char byte) {
-    if (byte < 0x80) {
-        code_point_ = byte;
-        return Step::code_point;
-    }
     if (byte >= 0xC2 && byte <= 0xDF) {
         code_point_ = byte & 0x1Fu;
         pending_ = 1;
@@ -36,6 +45,18 @@ Utf8Decoder::Step Utf8Decoder::start(unsigned char byte) {
         return Step::invalid;
     }
     return Step::incomplete;
+}
+
+Utf8Decoder::Step Utf8Decoder::continue_with(unsigned char byte) {
+    const bool in_range = byte >= lowest_ && byte <= highest_;
+    lowest_ = 0x80;
+    highest_ = 0xBF;
+    if (!in_range) {
+        pending_ = 0;
+        return Step::invalid;
+    }
+    code_point_ = (code_point_ << 6) | (byte & 0x3Fu);
+    return --pending_ == 0 ? Step::code_point : Step::incomplete;
 }
 
 }  // namespace service
