@@ -46,7 +46,7 @@ export function captionRoutes(bus) {
     },
     {
       path: '/api/captions/events',
-      methods: { GET: ({ req, res }) => openEventStream(req, res, bus) },
+      methods: { GET: ({ res }) => openEventStream(res, bus) },
     },
   ];
 }

@@ -7,7 +7,7 @@ const HEARTBEAT_MS = 15000;
 // reads again, reconnects to a fresh snapshot.
 const MAX_BUFFERED_BYTES = 1024 * 1024;
 
-export function openEventStream(req, res, bus) {
+export function openEventStream(res, bus) {
   res.writeHead(200, {
     'Content-Type': 'text/event-stream; charset=utf-8',
     'Cache-Control': 'no-store',

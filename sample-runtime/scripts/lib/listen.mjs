@@ -26,6 +26,6 @@ function listen(server, port) {
     };
     server.once('error', onError);
     server.once('listening', onListening);
-    server.listen({ host: LOOPBACK, port, exclusive: true });
+    server.listen({ host: LOOPBACK, port });
   });
 }

@@ -24,14 +24,11 @@ export function createRequestHandler({ findApiHandler, serveStaticFile }) {
 }
 
 // Only a path is accepted as the request target. It is appended to the origin rather than
-// resolved against it, so "//name" stays a path instead of naming a host.
+// resolved against it, so "//name" stays a path instead of naming a host; the URL parser then
+// removes dot segments, encoded ones included.
 function pathOf(target, port) {
-  try {
-    if (!target.startsWith('/')) throw new TypeError('not a path');
-    return new URL(`http://127.0.0.1:${port}${target}`).pathname;
-  } catch {
-    throw new HttpError(400, 'The request target is not valid.');
-  }
+  if (!target.startsWith('/')) throw new HttpError(400, 'The request target is not valid.');
+  return new URL(`http://127.0.0.1:${port}${target}`).pathname;
 }
 
 function internalError(error) {
