@@ -107,7 +107,7 @@ TEST_F(LaunchTest, TheServiceGetsItsCommandLineAndWorkingDirectoryAndItsInput) {
     EXPECT_EQ(split_at_nul(recorded("argv")),
               (std::vector<std::string>{"/bin/sh", runtime_.node.native(), "--import", preload_url,
                                         (runtime_.folder / "scripts/desktop-service.mjs").native()}));
-    EXPECT_EQ(recorded("cwd"), runtime_.folder.native() + "\n");
+    EXPECT_EQ(recorded("cwd"), fs::canonical(runtime_.folder).native() + "\n");
     EXPECT_EQ(recorded("stdin"), "typed input");
 }
 
