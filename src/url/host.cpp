@@ -64,7 +64,9 @@ std::string serialize_host(const Host& host) {
     struct Serializer {
         std::string operator()(const Domain& domain) const { return domain.name; }
         std::string operator()(Ipv4Address address) const { return serialize_ipv4(address); }
-        std::string operator()(const Ipv6Address& address) const { return "[" + serialize_ipv6(address) + "]"; }
+        std::string operator()(const Ipv6Address& address) const {
+            return "[" + serialize_ipv6(address) + "]";
+        }
         std::string operator()(const OpaqueHost& opaque) const { return opaque.text; }
         std::string operator()(EmptyHost) const { return {}; }
     };

@@ -3,6 +3,7 @@
 #include <unicode/uidna.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 
 #include "url/code_points.h"
@@ -20,8 +21,8 @@ using IdnaHandle = std::unique_ptr<UIDNA, IdnaCloser>;
 // no STD3 rules (the forbidden domain code points are checked afterwards instead).
 IdnaHandle open_uts46() {
     UErrorCode status = U_ZERO_ERROR;
-    IdnaHandle idna(uidna_openUTS46(
-        UIDNA_NONTRANSITIONAL_TO_ASCII | UIDNA_CHECK_BIDI | UIDNA_CHECK_CONTEXTJ, &status));
+    IdnaHandle idna(
+        uidna_openUTS46(UIDNA_NONTRANSITIONAL_TO_ASCII | UIDNA_CHECK_BIDI | UIDNA_CHECK_CONTEXTJ, &status));
     if (U_FAILURE(status)) return nullptr;
     return idna;
 }
@@ -29,9 +30,9 @@ IdnaHandle open_uts46() {
 // ICU always checks hyphens and DNS lengths; the URL Standard asks for neither
 // (CheckHyphens and VerifyDnsLength are false), so those errors do not count. An empty
 // label is a length error too: x..example is a valid domain here.
-constexpr std::uint32_t ignored_errors =
-    UIDNA_ERROR_LEADING_HYPHEN | UIDNA_ERROR_TRAILING_HYPHEN | UIDNA_ERROR_HYPHEN_3_4 |
-    UIDNA_ERROR_EMPTY_LABEL | UIDNA_ERROR_LABEL_TOO_LONG | UIDNA_ERROR_DOMAIN_NAME_TOO_LONG;
+constexpr std::uint32_t ignored_errors = UIDNA_ERROR_LEADING_HYPHEN | UIDNA_ERROR_TRAILING_HYPHEN |
+                                         UIDNA_ERROR_HYPHEN_3_4 | UIDNA_ERROR_EMPTY_LABEL |
+                                         UIDNA_ERROR_LABEL_TOO_LONG | UIDNA_ERROR_DOMAIN_NAME_TOO_LONG;
 
 // Unicode ToASCII through ICU.
 std::optional<std::string> unicode_to_ascii(std::string_view domain) {
@@ -41,9 +42,9 @@ std::optional<std::string> unicode_to_ascii(std::string_view domain) {
     for (;;) {
         UErrorCode status = U_ZERO_ERROR;
         UIDNAInfo info = UIDNA_INFO_INITIALIZER;
-        int32_t length = uidna_nameToASCII_UTF8(idna.get(), domain.data(), static_cast<int32_t>(domain.size()),
-                                                output.data(), static_cast<int32_t>(output.size()), &info,
-                                                &status);
+        int32_t length =
+            uidna_nameToASCII_UTF8(idna.get(), domain.data(), static_cast<int32_t>(domain.size()),
+                                   output.data(), static_cast<int32_t>(output.size()), &info, &status);
         if (status == U_BUFFER_OVERFLOW_ERROR) {
             output.resize(static_cast<std::size_t>(length));
             continue;
@@ -58,9 +59,16 @@ bool is_ascii(std::string_view text) {
     return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
+std::string ascii_lowercased(std::string_view text) {
+    std::string result(text);
+    for (char& c : result) c = static_cast<char>(ascii_lowercase(static_cast<unsigned char>(c)));
+    return result;
+}
+
 bool is_forbidden_domain_code_point(char c) {
     auto byte = static_cast<unsigned char>(c);
-    return byte <= 0x20 || byte == 0x7F || std::string_view("#%/:<>?@[\\]^|").find(c) != std::string_view::npos;
+    return byte <= 0x20 || byte == 0x7F ||
+           std::string_view("#%/:<>?@[\\]^|").find(c) != std::string_view::npos;
 }
 
 }  // namespace
@@ -70,8 +78,7 @@ std::optional<std::string> domain_to_ascii(std::string_view domain) {
     // browsers accept xn-- labels that do not decode, and so must we.
     std::string result;
     if (is_ascii(domain)) {
-        result.reserve(domain.size());
-        for (char c : domain) result.push_back(static_cast<char>(ascii_lowercase(static_cast<unsigned char>(c))));
+        result = ascii_lowercased(domain);
     } else {
         auto converted = unicode_to_ascii(domain);
         if (!converted) return std::nullopt;

@@ -57,7 +57,8 @@ bool parse_embedded_ipv4(Ipv6Reader& reader, Ipv6Address& address, std::size_t& 
             reader.advance();
         }
         // 6.5.5.5-7.
-        address.pieces[piece_index] = static_cast<std::uint16_t>(address.pieces[piece_index] * 0x100 + *ipv4_piece);
+        address.pieces[piece_index] =
+            static_cast<std::uint16_t>(address.pieces[piece_index] * 0x100 + *ipv4_piece);
         ++numbers_seen;
         if (numbers_seen == 2 || numbers_seen == 4) ++piece_index;
     }

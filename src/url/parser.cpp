@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <iterator>
 
 #include "url/code_points.h"
 #include "url/path.h"
@@ -19,10 +20,13 @@ constexpr char32_t end_of_input = 0xFFFFFFFF;
 std::u32string clean_input(std::string_view input) {
     std::u32string code_points = decode_utf8(input);
     auto first = std::find_if_not(code_points.begin(), code_points.end(), is_c0_control_or_space);
-    auto last = std::find_if_not(code_points.rbegin(), std::make_reverse_iterator(first), is_c0_control_or_space).base();
+    auto last =
+        std::find_if_not(code_points.rbegin(), std::make_reverse_iterator(first), is_c0_control_or_space)
+            .base();
     std::u32string cleaned;
     cleaned.reserve(static_cast<std::size_t>(last - first));
-    std::copy_if(first, last, std::back_inserter(cleaned), [](char32_t c) { return !is_ascii_tab_or_newline(c); });
+    std::copy_if(first, last, std::back_inserter(cleaned),
+                 [](char32_t c) { return !is_ascii_tab_or_newline(c); });
     return cleaned;
 }
 
@@ -95,8 +99,9 @@ private:
     // --- The pointer and what it sees.
 
     char32_t c() const {
-        return pointer_ < static_cast<std::ptrdiff_t>(input_.size()) ? input_[static_cast<std::size_t>(pointer_)]
-                                                                     : end_of_input;
+        return pointer_ < static_cast<std::ptrdiff_t>(input_.size())
+                   ? input_[static_cast<std::size_t>(pointer_)]
+                   : end_of_input;
     }
     std::u32string_view from_pointer() const {
         return std::u32string_view(input_).substr(static_cast<std::size_t>(pointer_));
@@ -509,7 +514,9 @@ private:
             if (!at_path_separator()) url_.path.emplace_back();
         } else {
             // A drive letter written c| becomes c: as a file URL's first segment.
-            if (url_.scheme == "file" && url_.path.empty() && is_windows_drive_letter(buffer_)) buffer_[1] = U':';
+            if (url_.scheme == "file" && url_.path.empty() && is_windows_drive_letter(buffer_)) {
+                buffer_[1] = U':';
+            }
             url_.path.push_back(to_ascii_string(buffer_));
         }
         buffer_.clear();
@@ -540,7 +547,8 @@ private:
         if (c() == U'#') {
             start_fragment();
         } else if (c() != end_of_input) {
-            append_utf8_percent_encoded(*url_.query, c(), is_special() ? special_query_encode_set : query_encode_set);
+            append_utf8_percent_encoded(*url_.query, c(),
+                                        is_special() ? special_query_encode_set : query_encode_set);
         }
         return Step::next;
     }

@@ -41,7 +41,8 @@ bool starts_with_windows_drive_letter(std::u32string_view text) {
 }
 
 void shorten_path(Url::Record& url) {
-    if (url.scheme == "file" && url.path.size() == 1 && is_normalized_windows_drive_letter(url.path[0])) return;
+    bool only_a_drive_letter = url.path.size() == 1 && is_normalized_windows_drive_letter(url.path[0]);
+    if (url.scheme == "file" && only_a_drive_letter) return;
     if (!url.path.empty()) url.path.pop_back();
 }
 

@@ -88,8 +88,8 @@ namespace url_test {
 
 // Shows the case's input and base in failure messages instead of the whole JSON object.
 void PrintTo(const ConformanceCase& test_case, std::ostream* out) {
-    *out << test_case.data.value("input", "") << " (base " << test_case.data.value("base", nlohmann::json()).dump()
-         << ")";
+    *out << test_case.data.value("input", "") << " (base "
+         << test_case.data.value("base", nlohmann::json()).dump() << ")";
 }
 
 }  // namespace url_test

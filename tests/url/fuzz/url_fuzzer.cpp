@@ -25,13 +25,15 @@ void check_round_trip(const url::Url& parsed) {
     const std::string href = parsed.href();
     auto reparsed = url::parse(href);
     require(reparsed.ok(), "the serialization does not parse", href);
-    require(reparsed->href() == href, "the serialization changes when parsed again", href + " -> " + reparsed->href());
+    require(reparsed->href() == href, "the serialization changes when parsed again",
+            href + " -> " + reparsed->href());
 
     // Every getter runs; an origin other than "null" is itself a URL with that origin.
     const std::string origin = url::origin_of(parsed);
     if (origin != "null") {
         auto origin_url = url::parse(origin);
-        require(origin_url.ok() && url::origin_of(*origin_url) == origin, "the origin does not read back", origin);
+        require(origin_url.ok() && url::origin_of(*origin_url) == origin, "the origin does not read back",
+                origin);
     }
     (void)(parsed.protocol() + parsed.username() + parsed.password() + parsed.host() + parsed.hostname() +
            parsed.port() + parsed.pathname() + parsed.search() + parsed.hash());
