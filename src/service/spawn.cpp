@@ -1,12 +1,13 @@
 #include "service/spawn.h"
 
 #include <fcntl.h>
-#include <signal.h>
 #include <spawn.h>
 #include <unistd.h>
 
 #include <array>
 #include <cerrno>
+
+#include "base/child_signals.h"
 
 namespace service {
 namespace {
@@ -42,31 +43,6 @@ public:
 
 private:
     posix_spawn_file_actions_t actions_;
-};
-
-// The shell ignores SIGPIPE; the child must not inherit that, nor any blocked signals of
-// the thread that starts it.
-class DefaultSignals {
-public:
-    DefaultSignals() {
-        ::posix_spawnattr_init(&attributes_);
-        sigset_t none;
-        sigemptyset(&none);
-        sigset_t to_default;
-        sigemptyset(&to_default);
-        sigaddset(&to_default, SIGPIPE);
-        ::posix_spawnattr_setsigmask(&attributes_, &none);
-        ::posix_spawnattr_setsigdefault(&attributes_, &to_default);
-        ::posix_spawnattr_setflags(&attributes_, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-    }
-    ~DefaultSignals() { ::posix_spawnattr_destroy(&attributes_); }
-    DefaultSignals(const DefaultSignals&) = delete;
-    DefaultSignals& operator=(const DefaultSignals&) = delete;
-
-    const posix_spawnattr_t* get() const { return &attributes_; }
-
-private:
-    posix_spawnattr_t attributes_;
 };
 
 // A null-terminated array of C strings over strings that outlive it.
@@ -122,7 +98,7 @@ base::Result<ChildProcess> spawn_with_pipes(const ProcessDescription& descriptio
     const std::vector<std::string> environment = environment_texts(description);
     pid_t pid = 0;
     const int failure =
-        ::posix_spawn(&pid, description.program.c_str(), actions.get(), DefaultSignals().get(),
+        ::posix_spawn(&pid, description.program.c_str(), actions.get(), base::ChildSignals().get(),
                       CStringArray(arguments).get(), CStringArray(environment).get());
     if (failure != 0) return base::os_error(failure);
     return ChildProcess(pid, std::move(input->write), std::move(output->read),

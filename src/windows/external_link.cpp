@@ -6,10 +6,11 @@
 
 #include <algorithm>
 #include <array>
-#include <csignal>
 #include <cstdint>
 #include <string>
 #include <string_view>
+
+#include "base/child_signals.h"
 
 extern char** environ;
 
@@ -44,27 +45,15 @@ void reap_in_background(pid_t pid) {
     pthread_attr_destroy(&attributes);
 }
 
-// The opener starts with an empty signal mask and SIGPIPE at its default action, although
-// the shell itself ignores SIGPIPE.
+// The opener inherits the shell's environment, working directory and standard streams.
 void start_opener(const std::string& address) {
-    posix_spawnattr_t attributes;
-    if (posix_spawnattr_init(&attributes) != 0) return;
-    sigset_t empty;
-    sigset_t defaults;
-    sigemptyset(&empty);
-    sigemptyset(&defaults);
-    sigaddset(&defaults, SIGPIPE);
-    posix_spawnattr_setsigmask(&attributes, &empty);
-    posix_spawnattr_setsigdefault(&attributes, &defaults);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-
     char* const arguments[] = {const_cast<char*>(system_opener), const_cast<char*>(address.c_str()),
                                nullptr};
     pid_t pid;
-    if (posix_spawn(&pid, system_opener, nullptr, &attributes, arguments, environ) == 0) {
+    if (posix_spawn(&pid, system_opener, nullptr, base::ChildSignals().get(), arguments,
+                    environ) == 0) {
         reap_in_background(pid);
     }
-    posix_spawnattr_destroy(&attributes);
 }
 
 }  // namespace

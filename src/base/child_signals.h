@@ -1,0 +1,23 @@
+#pragma once
+
+#include <spawn.h>
+
+namespace base {
+
+// posix_spawn attributes for every child of the shell: an empty signal mask and SIGPIPE at
+// its default action. The shell itself ignores SIGPIPE; its children must not inherit that,
+// nor any signals blocked in the thread that starts them.
+class ChildSignals {
+public:
+    ChildSignals();
+    ~ChildSignals();
+    ChildSignals(const ChildSignals&) = delete;
+    ChildSignals& operator=(const ChildSignals&) = delete;
+
+    const posix_spawnattr_t* get() const { return &attributes_; }
+
+private:
+    posix_spawnattr_t attributes_;
+};
+
+}  // namespace base
