@@ -1,0 +1,46 @@
+// Small helpers for the processes the tests start.
+import { execFile } from 'node:child_process';
+import { readFileSync } from 'node:fs';
+import { promisify } from 'node:util';
+
+const execFileAsync = promisify(execFile);
+
+// A zombie is not running: a service whose shell was killed may wait to be reaped by an
+// init that never does.
+export function isRunning(pid) {
+  try {
+    const state = readFileSync(`/proc/${pid}/stat`, 'utf8').replace(/^.*\) /s, '')[0];
+    return state !== 'Z' && state !== 'X';
+  } catch {
+    return false;
+  }
+}
+
+export function killQuietly(pid, signal = 'SIGKILL') {
+  try {
+    process.kill(pid, signal);
+  } catch {
+    // already gone
+  }
+}
+
+export async function output(command, args, env) {
+  const { stdout } = await execFileAsync(command, args, { env, timeout: 30_000 });
+  return stdout;
+}
+
+export function exitOf(child) {
+  if (child.exitCode !== null || child.signalCode !== null) {
+    return Promise.resolve({ code: child.exitCode, signal: child.signalCode });
+  }
+  return new Promise((resolve) => child.once('exit', (code, signal) => resolve({ code, signal })));
+}
+
+// Asks a process to end, and makes sure it does.
+export async function stopProcess(child) {
+  const exited = exitOf(child);
+  killQuietly(child.pid, 'SIGTERM');
+  const timer = setTimeout(() => killQuietly(child.pid, 'SIGKILL'), 5_000);
+  await exited;
+  clearTimeout(timer);
+}

@@ -1,0 +1,199 @@
+// The program on a fixture service: a temporary prefix laid out as an installation
+// (bin/ and share/…/runtime/, the program finding its runtime from its own location), a
+// temporary HOME and data directory, and runs of the program on a test's desktop.
+import { spawn } from 'node:child_process';
+import { cp, link, copyFile, mkdir, mkdtemp, rm, symlink, writeFile } from 'node:fs/promises';
+import { readFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import path from 'node:path';
+import { readJsonLines } from './json-lines.mjs';
+import { openedUrls, registerOpenerRecorder } from './opener.mjs';
+import { Pages } from './pages.mjs';
+import { exitOf, isRunning, killQuietly } from './processes.mjs';
+import { waitFor } from './wait.mjs';
+import { windowsOf } from './x-windows.mjs';
+
+export const EXECUTABLE = 'orvanta-captions-corvel-preview';
+export const PROGRAM = requiredPath('CORVEL_PROGRAM');
+export const SAMPLE_RUNTIME = requiredPath('CORVEL_SAMPLE_RUNTIME');
+const FIXTURE_RUNTIME = new URL('../fixtures/runtime', import.meta.url).pathname;
+
+function requiredPath(name) {
+  const value = process.env[name];
+  if (!value) throw new Error(`${name} must name the built program's files (ctest sets it)`);
+  return value;
+}
+
+// A hard link where the file system allows one; a symbolic link would lead the program
+// back to the build tree's runtime.
+async function placeProgram(binDir) {
+  await mkdir(binDir, { recursive: true });
+  const target = path.join(binDir, EXECUTABLE);
+  await link(PROGRAM, target).catch(() => copyFile(PROGRAM, target));
+}
+
+async function placeRuntime(runtimeDir, { wishes, remove }) {
+  await cp(FIXTURE_RUNTIME, runtimeDir, { recursive: true });
+  await symlink(process.execPath, path.join(runtimeDir, 'node'));
+  if (wishes) await writeFile(path.join(runtimeDir, 'wishes.json'), JSON.stringify(wishes));
+  for (const file of remove) await rm(path.join(runtimeDir, file));
+}
+
+// Options: wishes for the fixture service (see its script), runtime files to remove.
+export async function installFixture(t, { wishes, remove = [] } = {}) {
+  const root = await mkdtemp(path.join(tmpdir(), 'corvel-e2e-'));
+  const install = new Installation(root);
+  t.after(() => install.dispose());
+  await placeProgram(path.dirname(install.program));
+  await placeRuntime(install.runtimeDir, { wishes, remove });
+  await mkdir(install.dataHome, { recursive: true });
+  await registerOpenerRecorder(install.home);
+  return install;
+}
+
+class Installation {
+  constructor(root) {
+    this.root = root;
+    this.program = path.join(root, 'prefix', 'bin', EXECUTABLE);
+    this.runtimeDir = path.join(root, 'prefix', 'share', EXECUTABLE, 'runtime');
+    this.home = path.join(root, 'home');
+    this.dataHome = path.join(this.home, '.local', 'share');
+    this.appDataDir = path.join(this.dataHome, 'app.orvanta.captions.corvel');
+    this.runs = [];
+  }
+
+  record(name) {
+    return readJsonLines(path.join(this.runtimeDir, name));
+  }
+
+  services() {
+    return this.record('services.jsonl');
+  }
+
+  requests() {
+    return this.record('requests.jsonl');
+  }
+
+  reports() {
+    return this.record('reports.jsonl');
+  }
+
+  openedUrls() {
+    return openedUrls(this.home);
+  }
+
+  // Every byte the service read on its standard input.
+  inputOf(service) {
+    return readFileSync(path.join(this.runtimeDir, `stdin-${service.pid}.log`), 'latin1');
+  }
+
+  environment(session) {
+    return {
+      ...session.env,
+      PATH: process.env.PATH,
+      HOME: this.home,
+      XDG_DATA_HOME: this.dataHome,
+      XDG_CONFIG_HOME: path.join(this.home, '.config'),
+      LANG: 'C.UTF-8',
+      NO_AT_BRIDGE: '1',
+      GDK_BACKEND: 'x11',
+      // Should the handler registration be ignored, no real browser starts.
+      BROWSER: '/bin/false',
+    };
+  }
+
+  // Options: env, the exact environment to use instead of the desktop's.
+  launch(session, { env = this.environment(session) } = {}) {
+    const run = new ShellRun(this, spawn(this.program, [], {
+      cwd: this.root,
+      env,
+      detached: true, // a process group of its own, so that cleaning up reaches WebKit's processes
+      stdio: ['ignore', 'pipe', 'pipe'],
+    }));
+    this.runs.push(run);
+    return run;
+  }
+
+  async dispose() {
+    const failures = [];
+    for (const run of this.runs) failures.push(...(await run.dispose()));
+    await rm(this.root, { recursive: true, force: true });
+    if (failures.length) throw new Error(failures.join('\n'));
+  }
+}
+
+class ShellRun {
+  constructor(install, child) {
+    this.install = install;
+    this.child = child;
+    this.pid = child.pid;
+    this.stdout = '';
+    this.stderr = '';
+    this.killedByTest = false;
+    child.stdout.on('data', (chunk) => { this.stdout += chunk; });
+    child.stderr.on('data', (chunk) => { this.stderr += chunk; });
+    this.exit = exitOf(child);
+  }
+
+  hasExited() {
+    return this.child.exitCode !== null || this.child.signalCode !== null;
+  }
+
+  // Waits for the program to end; { code, signal }.
+  async exited() {
+    await waitFor(`the program (pid ${this.pid}) to end`, () => this.hasExited());
+    return this.exit;
+  }
+
+  services() {
+    return this.install.services().filter((service) => service.parent === this.pid);
+  }
+
+  service() {
+    return waitFor(`the program (pid ${this.pid}) to start its service`, () => this.services()[0]);
+  }
+
+  windows(session) {
+    return windowsOf(session, this.pid);
+  }
+
+  window(session, role) {
+    return waitFor(`a window with role ${role}`, async () =>
+      (await this.windows(session)).find((window) => window.role === role));
+  }
+
+  signal(name) {
+    if (name === 'SIGKILL') this.killedByTest = true;
+    process.kill(this.pid, name);
+  }
+
+  // A service that outlived a program which ended on its own is a fault; the test that
+  // kills the program deliberately tidies its service itself.
+  async dispose() {
+    const failures = [];
+    if (!this.hasExited()) {
+      this.killedByTest = true;
+      killQuietly(-this.pid);
+      await this.exit;
+    }
+    for (const service of this.services()) {
+      if (!isRunning(service.pid)) continue;
+      if (!this.killedByTest) failures.push(`service ${service.pid} outlived its program ${this.pid}`);
+      killQuietly(service.pid);
+    }
+    killQuietly(-this.pid);
+    return failures;
+  }
+}
+
+// The usual start: the program on a fixture service, its main window open and its first
+// page loaded.
+export async function startShell(t, session, options) {
+  const install = await installFixture(t, options);
+  const run = install.launch(session);
+  const service = await run.service();
+  const pages = new Pages(install, service);
+  const start = await pages.hello('start');
+  const mainWindow = await run.window(session, 'main');
+  return { install, run, service, pages, start, mainWindow };
+}
