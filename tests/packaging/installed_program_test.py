@@ -48,7 +48,7 @@ def children(pid):
 
 def command_line(pid):
     try:
-        return Path(f"/proc/{pid}/cmdline").read_bytes().decode().split("\0")[:-1]
+        return Path(f"/proc/{pid}/cmdline").read_bytes().decode().split("\0")
     except OSError:
         return []
 
@@ -60,9 +60,21 @@ def executable(pid):
         return None
 
 
-def processes_under(root):
-    return [int(entry.parent.name) for entry in Path("/proc").glob("[0-9]*/cmdline")
-            if any(argument.startswith(str(root)) for argument in command_line(int(entry.parent.name)))]
+def working_directory(pid):
+    try:
+        return os.readlink(f"/proc/{pid}/cwd")
+    except OSError:
+        return None
+
+
+def processes_in(root):
+    """Processes working in the root or started from a path inside it."""
+    def inside(path):
+        return path is not None and Path(path).is_relative_to(root)
+
+    pids = [int(entry.name) for entry in Path("/proc").glob("[0-9]*")]
+    return [pid for pid in pids
+            if inside(working_directory(pid)) or any(map(inside, command_line(pid)))]
 
 
 def check_desktop_entry(root, desktop_file_validate):
@@ -102,7 +114,8 @@ def session_environment(temporary):
 
 def check_service_runs(root, program, xvfb_run, temporary):
     environment = session_environment(temporary)
-    node = root / f"usr/share/{PROGRAM}/runtime/node"
+    runtime = root / f"usr/share/{PROGRAM}/runtime"
+    node = os.path.realpath(runtime / "node")
     connection_file = Path(environment["XDG_DATA_HOME"]) / APP_DATA / "connection.json"
     output = open(temporary / "output.txt", "w")
     session = subprocess.Popen([xvfb_run, "-a", program], env=environment,
@@ -111,8 +124,10 @@ def check_service_runs(root, program, xvfb_run, temporary):
         shell = wait_for(lambda: next((pid for pid in children(session.pid)
                                        if executable(pid) == os.path.realpath(program)), None),
                          "the program under xvfb-run")
-        wait_for(lambda: any(command_line(pid)[:1] == [str(node)] for pid in children(shell)),
-                 f"the program's child running {node}")
+        # The service renames its process, so it is known by its program and its folder.
+        wait_for(lambda: any(executable(pid) == node and working_directory(pid) == str(runtime)
+                             for pid in children(shell)),
+                 f"the program's child running {node} in {runtime}")
         wait_for(connection_file.exists, f"{connection_file}")
         port = json.loads(connection_file.read_text())["port"]
         with urllib.request.urlopen(f"http://127.0.0.1:{port}/", timeout=DEADLINE_SECONDS) as page:
@@ -121,7 +136,7 @@ def check_service_runs(root, program, xvfb_run, temporary):
         os.kill(shell, signal.SIGTERM)
         status = session.wait(timeout=DEADLINE_SECONDS)
         assert status == 0, f"the program exits 0 after SIGTERM, not {status}"
-        left = processes_under(root)
+        left = processes_in(root)
         assert not left, f"processes of the unpacked root still run: {left}"
     finally:
         if session.poll() is None:
@@ -133,7 +148,7 @@ def check_service_runs(root, program, xvfb_run, temporary):
 
 def main(package, xvfb_run, desktop_file_validate):
     with tempfile.TemporaryDirectory(prefix="corvel-package-") as folder:
-        temporary = Path(folder)
+        temporary = Path(folder).resolve()
         root = temporary / "root"
         subprocess.run(["dpkg", "--extract", package, root], check=True)
         program = root / f"usr/bin/{PROGRAM}"
