@@ -1,6 +1,8 @@
 #include "app/setup.h"
 
+#include <algorithm>
 #include <array>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -110,8 +112,13 @@ private:
         return base::Ok{};
     }
 
+    // The shell may use the wait to start its web engine, so the page shows sooner.
     base::Status wait_for_port() {
-        auto port = service::wait_for_port(*receiver_, service::announcement_wait_limit);
+        const auto deadline = std::chrono::steady_clock::now() + service::announcement_wait_limit;
+        app_.wait_readable(receiver_->settled_fd(), deadline);
+        const auto left = std::max(deadline - std::chrono::steady_clock::now(),
+                                   std::chrono::steady_clock::duration::zero());
+        auto port = service::wait_for_port(*receiver_, left);
         if (!port) return std::move(port).error();
         port_ = *port;
         return base::Ok{};

@@ -1,26 +1,36 @@
 #include "service/port_channel.h"
 
-#include <condition_variable>
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <mutex>
+
+#include "base/unique_fd.h"
+#include "base/wait_readable.h"
 
 namespace service {
 
 struct PortSlot {
     std::mutex mutex;
-    std::condition_variable changed;
     std::optional<std::uint16_t> port;
-    bool sender_dropped = false;
+    base::UniqueFd settled;  // an eventfd, signalled by the send and by the sender's end
 };
+
+namespace {
+
+void signal_settled(PortSlot& slot) {
+    const std::uint64_t one = 1;
+    while (::write(slot.settled.get(), &one, sizeof one) < 0 && errno == EINTR) {
+    }
+}
+
+}  // namespace
 
 PortSender::PortSender(std::shared_ptr<PortSlot> slot) : slot_(std::move(slot)) {}
 
 PortSender::~PortSender() {
-    if (!slot_) return;
-    {
-        std::lock_guard lock(slot_->mutex);
-        slot_->sender_dropped = true;
-    }
-    slot_->changed.notify_all();
+    if (slot_) signal_settled(*slot_);
 }
 
 void PortSender::send(std::uint16_t port) {
@@ -28,22 +38,26 @@ void PortSender::send(std::uint16_t port) {
         std::lock_guard lock(slot_->mutex);
         slot_->port = port;
     }
-    slot_->changed.notify_all();
+    signal_settled(*slot_);
 }
 
 PortReceiver::PortReceiver(std::shared_ptr<PortSlot> slot) : slot_(std::move(slot)) {}
 
 std::optional<std::uint16_t> PortReceiver::receive_for(std::chrono::steady_clock::duration limit) {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    std::unique_lock lock(slot_->mutex);
-    slot_->changed.wait_until(lock, deadline,
-                              [this] { return slot_->port || slot_->sender_dropped; });
+    base::wait_readable(slot_->settled.get(), std::chrono::steady_clock::now() + limit);
+    std::lock_guard lock(slot_->mutex);
     return slot_->port;
 }
 
-std::pair<PortSender, PortReceiver> make_port_channel() {
+int PortReceiver::settled_fd() const {
+    return slot_->settled.get();
+}
+
+base::Result<std::pair<PortSender, PortReceiver>> make_port_channel() {
     auto slot = std::make_shared<PortSlot>();
-    return {PortSender(slot), PortReceiver(slot)};
+    slot->settled.reset(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK));
+    if (!slot->settled.valid()) return base::os_error(errno);
+    return std::pair{PortSender(slot), PortReceiver(slot)};
 }
 
 }  // namespace service

@@ -6,6 +6,8 @@
 #include <optional>
 #include <utility>
 
+#include "base/result.h"
+
 namespace service {
 
 struct PortSlot;
@@ -38,10 +40,15 @@ public:
     // dropped without sending.
     std::optional<std::uint16_t> receive_for(std::chrono::steady_clock::duration limit);
 
+    // A descriptor that becomes readable once the port has been sent or the channel has
+    // closed, so that an event loop can wait for the port among its other work.
+    int settled_fd() const;
+
 private:
     std::shared_ptr<PortSlot> slot_;
 };
 
-std::pair<PortSender, PortReceiver> make_port_channel();
+// Failure: the operating system's error, when no descriptor can be made for the channel.
+base::Result<std::pair<PortSender, PortReceiver>> make_port_channel();
 
 }  // namespace service

@@ -29,7 +29,9 @@ base::Result<PortReceiver> start_readiness_monitor(OutputPipes pipes) {
         !started) {
         return std::move(started).error();
     }
-    auto [sender, receiver] = make_port_channel();
+    auto channel = make_port_channel();
+    if (!channel) return std::move(channel).error();
+    auto [sender, receiver] = std::move(channel).value();
     if (auto started = start_detached(
             [output = std::move(pipes.output), sender = std::move(sender)]() mutable {
                 read_announcement(std::move(output), std::move(sender));

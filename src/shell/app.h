@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -40,6 +41,11 @@ public:
     virtual void show_error_dialog(const std::string& title, const std::string& text) = 0;
 
     virtual base::Result<std::shared_ptr<Window>> create_window(WindowSpec spec) = 0;
+
+    // Blocks the program until the descriptor is readable or the deadline passes. The
+    // platform may go on with its own work meanwhile (starting its web engine, say), but no
+    // window appears and no run event reaches the program.
+    virtual void wait_readable(int fd, std::chrono::steady_clock::time_point deadline) = 0;
 
     ManagedState& state() { return state_; }
 

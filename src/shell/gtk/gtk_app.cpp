@@ -8,8 +8,10 @@
 
 #include "shell/gtk/app_paths.h"
 #include "shell/gtk/error_dialog.h"
+#include "shell/gtk/main_loop_wait.h"
 #include "shell/gtk/process_end.h"
 #include "shell/gtk/shell_window.h"
+#include "shell/gtk/web_engine_warm_up.h"
 
 namespace shell::gtk {
 
@@ -75,7 +77,15 @@ void GtkApp::show_error_dialog(const std::string& title, const std::string& text
 }
 
 base::Result<std::shared_ptr<Window>> GtkApp::create_window(WindowSpec spec) {
-    return create_shell_window(std::move(spec), events_);
+    return create_shell_window(std::move(spec), events_, std::move(warm_view_));
+}
+
+void GtkApp::wait_readable(int fd, std::chrono::steady_clock::time_point deadline) {
+    // The wait is time the web engine can use to start, so the first window shows its page
+    // sooner. Nothing else is shown: no window exists yet, and run events are held until the
+    // start-up hook returns.
+    if (!warm_view_) warm_view_ = warm_up_web_view();
+    iterate_until_readable(fd, deadline);
 }
 
 }  // namespace shell::gtk

@@ -1,13 +1,16 @@
 #pragma once
 
 #include <glib.h>
+#include <webkit2/webkit2.h>
 
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "shell/app.h"
+#include "shell/gtk/gobject_ref.h"
 #include "shell/gtk/run_event_queue.h"
 
 namespace shell::gtk {
@@ -26,6 +29,7 @@ public:
     void request_exit(int code) override;
     void show_error_dialog(const std::string& title, const std::string& text) override;
     base::Result<std::shared_ptr<Window>> create_window(WindowSpec spec) override;
+    void wait_readable(int fd, std::chrono::steady_clock::time_point deadline) override;
 
 private:
     static gboolean on_startup(gpointer app);
@@ -37,6 +41,7 @@ private:
     std::optional<int> exit_code_;  // the first request wins
     bool loop_ended_ = false;
     std::vector<guint> signal_sources_;
+    GObjectRef<WebKitWebView> warm_view_;  // for the first window, once it is warm
 };
 
 }  // namespace shell::gtk

@@ -68,8 +68,11 @@ ShellWindow::ShellWindow(std::string label, GtkWindow* window, WebKitWebView* we
     : label_(std::move(label)), window_(window), web_view_(web_view), related_view_(related_view) {}
 
 base::Result<std::shared_ptr<Window>> create_shell_window(WindowSpec spec,
-                                                          std::shared_ptr<RunEventQueue> events) {
-    GObjectRef<WebKitWebView> web_view(new_web_view(spec.configuration));
+                                                          std::shared_ptr<RunEventQueue> events,
+                                                          GObjectRef<WebKitWebView> warm_view) {
+    GObjectRef<WebKitWebView> web_view = warm_view && !spec.configuration
+                                             ? std::move(warm_view)
+                                             : GObjectRef<WebKitWebView>(new_web_view(spec.configuration));
     if (!web_view) return base::Error("WebKit could not create a web view");
     apply_settings(web_view.get());
     add_document_start_scripts(web_view.get(), spec.document_start_scripts);

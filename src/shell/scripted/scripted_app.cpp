@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <utility>
 
+#include "base/wait_readable.h"
+
 namespace shell::scripted {
 namespace {
 
@@ -55,6 +57,10 @@ base::Result<std::shared_ptr<Window>> App::create_window(WindowSpec spec) {
     auto window = std::make_shared<ScriptedWindow>(spec.label);
     windows_.push_back(std::move(spec));
     return std::shared_ptr<Window>(std::move(window));
+}
+
+void App::wait_readable(int fd, std::chrono::steady_clock::time_point deadline) {
+    base::wait_readable(fd, deadline);
 }
 
 }  // namespace shell::scripted

@@ -38,6 +38,7 @@ public:
     void request_exit(int code) override;
     void show_error_dialog(const std::string& title, const std::string& text) override;
     base::Result<std::shared_ptr<Window>> create_window(WindowSpec spec) override;
+    void wait_readable(int fd, std::chrono::steady_clock::time_point deadline) override;
 
     struct Dialog {
         std::string title;
