@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <string>
 
 namespace {
@@ -10,6 +11,15 @@ struct Case {
     const char* address;
     bool opens;
 };
+
+// Readable test names: the index and the URL's letters and digits.
+std::string case_name(const testing::TestParamInfo<Case>& info) {
+    std::string name = std::to_string(info.index) + "_";
+    for (const char* c = info.param.address; *c; ++c) {
+        name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+    }
+    return name;
+}
 
 class ExternalLinkTest : public testing::TestWithParam<Case> {};
 
@@ -37,6 +47,7 @@ INSTANTIATE_TEST_SUITE_P(
                     Case{"ftp://github.com/", false},
                     Case{"https://140.82.112.3/", false},
                     Case{"https://[::1]/", false},
-                    Case{"about:blank", false}));
+                    Case{"about:blank", false}),
+    case_name);
 
 }  // namespace

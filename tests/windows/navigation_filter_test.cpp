@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <string>
 
 #include "windows/service_address.h"
@@ -29,6 +30,15 @@ struct Case {
     const char* target;
     bool allowed;
 };
+
+// Readable test names: the index and the URL's letters and digits.
+std::string case_name(const testing::TestParamInfo<Case>& info) {
+    std::string name = std::to_string(info.index) + "_";
+    for (const char* c = info.param.target; *c; ++c) {
+        name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+    }
+    return name;
+}
 
 bool allows(const windows::NavigationFilter& filter, const char* target) {
     auto parsed = url::parse(target);
@@ -63,7 +73,8 @@ INSTANTIATE_TEST_SUITE_P(
                     Case{"blob:http://127.0.0.1:5174/9f0c1e2a", false},
                     Case{"blob:not a url", false},
                     Case{"https://github.com/", false},
-                    Case{"https://speech.orvanta.app/", false}));
+                    Case{"https://speech.orvanta.app/", false}),
+    case_name);
 
 TEST(NavigationFilterOnPort80Test, AllowsWithAndWithoutTheDefaultPort) {
     const windows::NavigationFilter filter(windows::service_address(80)->origin);
