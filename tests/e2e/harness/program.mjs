@@ -39,10 +39,11 @@ async function placeRuntime(runtimeDir, { wishes, remove }) {
   for (const file of remove) await rm(path.join(runtimeDir, file));
 }
 
-// Options: wishes for the fixture service (see its script), runtime files to remove.
-export async function installFixture(t, { wishes, remove = [] } = {}) {
+// Options: wishes for the fixture service (see its script), runtime files to remove, and
+// the second server (request-recorder.mjs) as the proxy for everything but loopback.
+export async function installFixture(t, { wishes, remove = [], outside } = {}) {
   const root = await mkdtemp(path.join(tmpdir(), 'corvel-e2e-'));
-  const install = new Installation(root);
+  const install = new Installation(root, outside);
   t.after(() => install.dispose());
   await placeProgram(path.dirname(install.program));
   await placeRuntime(install.runtimeDir, { wishes, remove });
@@ -51,9 +52,15 @@ export async function installFixture(t, { wishes, remove = [] } = {}) {
   return install;
 }
 
+function proxyEnvironment(proxy) {
+  const direct = '127.0.0.1,localhost,::1,[::1]';
+  return { http_proxy: proxy, https_proxy: proxy, HTTP_PROXY: proxy, HTTPS_PROXY: proxy, no_proxy: direct, NO_PROXY: direct };
+}
+
 class Installation {
-  constructor(root) {
+  constructor(root, outside) {
     this.root = root;
+    this.outside = outside;
     this.program = path.join(root, 'prefix', 'bin', EXECUTABLE);
     this.runtimeDir = path.join(root, 'prefix', 'share', EXECUTABLE, 'runtime');
     this.home = path.join(root, 'home');
@@ -99,6 +106,7 @@ class Installation {
       GDK_BACKEND: 'x11',
       // Should the handler registration be ignored, no real browser starts.
       BROWSER: '/bin/false',
+      ...(this.outside && proxyEnvironment(this.outside.origin)),
     };
   }
 
