@@ -1,5 +1,6 @@
 // Where a window may go: only to the service's origin, whatever the frame and whatever the
 // form of the address; everything else is refused without a trace.
+import assert from 'node:assert/strict';
 import { randomUUID } from 'node:crypto';
 import { readFileSync } from 'node:fs';
 import path from 'node:path';
@@ -74,6 +75,11 @@ function allowedTargets({ service }) {
   };
 }
 
+function assertNoTrace(shell) {
+  assertNothingReachedOutside({ ...shell, outside });
+  assert.deepEqual(shell.install.openedUrls(), [], 'nothing reached the system opener');
+}
+
 // Runs every case of both tables, each from a fresh document made by `freshFrame`, in
 // which the navigation starts; `top` is the top-level document of the same web view.
 async function runTables(t, shell, freshFrame) {
@@ -84,7 +90,7 @@ async function runTables(t, shell, freshFrame) {
       const { frame, top } = await freshFrame(`case-${++number}`);
       const tag = `arrived-${number}`;
       await assertStaysOn(pages, { frame, top, target: target(tag), tag });
-      assertNothingReachedOutside({ ...shell, outside });
+      assertNoTrace(shell);
     });
   }
   for (const [name, { target, href, blob }] of Object.entries(allowedTargets(shell))) {
@@ -93,7 +99,7 @@ async function runTables(t, shell, freshFrame) {
       const tag = `arrived-${number}`;
       const address = blob ? await blobOfThisOrigin(pages, frame, tag) : target(tag);
       await assertLoads(pages, { frame, target: address, tag, href: blob ? address : href(tag) });
-      assertNothingReachedOutside({ ...shell, outside });
+      assertNoTrace(shell);
     });
   }
 }

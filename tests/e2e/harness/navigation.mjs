@@ -24,5 +24,4 @@ export function assertNothingReachedOutside({ install, service, outside }) {
   assert.deepEqual(outside.seen, [], 'the second server got nothing');
   const foreign = install.requests().filter((request) => request.host !== `127.0.0.1:${service.port}`);
   assert.deepEqual(foreign, [], 'the service was reached at its own address only');
-  assert.deepEqual(install.openedUrls(), [], 'nothing reached the system opener');
 }

@@ -46,6 +46,15 @@ export async function contentGeometry(session, id) {
   };
 }
 
+// Where the window manager put the window's outer top-left corner, its frame included:
+// what a page's left= and top= ask for.
+export async function frameOrigin(session, id) {
+  const content = await contentGeometry(session, id);
+  const text = await output('xprop', ['-id', id, '_NET_FRAME_EXTENTS'], xEnv(session));
+  const [left, , top] = text.match(/= (.*)$/m)[1].split(',').map(Number);
+  return { x: content.x - left, y: content.y - top };
+}
+
 // A close request as the window manager's close button sends it.
 export async function requestClose(session, id) {
   await output('wmctrl', ['-i', '-c', id], xEnv(session));
