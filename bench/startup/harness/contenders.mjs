@@ -131,6 +131,7 @@ function runOnRunningService(context, page, launch) {
         firstScript: ms(launchedAt, firstScript),
         shown: ms(launchedAt, shown),
         ...ownMemory(child.pid),
+        pssTree: sumPss(tree),
         pssTreeWithService: sumPss(tree) + memoryKiB(service.pid).pss,
       };
     } catch (error) {

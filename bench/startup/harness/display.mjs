@@ -5,6 +5,7 @@ import { poll, within } from './clock.mjs';
 import { run, start, stopChild } from './processes.mjs';
 
 const STARTUP_LIMIT_MS = 30000;
+const DISPLAY_ATTEMPTS = 3;
 
 function firstLine(stream) {
   return new Promise((resolve, reject) => {
@@ -17,23 +18,41 @@ function firstLine(stream) {
   });
 }
 
-// `env` is the environment of the benchmark's programs; the display is added to it.
-export async function startDisplay(env) {
+async function startDisplayOnce(env) {
   // Xvfb picks a free display number and writes it to descriptor 3.
   const xvfb = start('Xvfb', ['-displayfd', '3', '-screen', '0', '1920x1080x24', '-nolisten', 'tcp'], {
     stdio: ['ignore', 'ignore', 'pipe', 'pipe'],
   });
-  const number = await within(STARTUP_LIMIT_MS, 'Xvfb start', firstLine(xvfb.stdio[3]));
-  const displayEnv = { ...env, DISPLAY: `:${number}` };
-  const openbox = start('openbox', ['--sm-disable'], { env: displayEnv });
-  await poll(STARTUP_LIMIT_MS, 'openbox start', async () => ((await run('wmctrl', ['-m'], displayEnv)).ok ? true : undefined), 100);
-  return {
-    env: displayEnv,
-    async stop() {
-      await stopChild(openbox, 'SIGTERM', 5000);
-      await stopChild(xvfb, 'SIGTERM', 5000);
-    },
+  const stop = async () => {
+    await stopChild(openbox, 'SIGTERM', 5000);
+    await stopChild(xvfb, 'SIGTERM', 5000);
   };
+  let openbox;
+  try {
+    const number = await within(STARTUP_LIMIT_MS, 'Xvfb start', firstLine(xvfb.stdio[3]));
+    const displayEnv = { ...env, DISPLAY: `:${number}` };
+    openbox = start('openbox', ['--sm-disable'], { env: displayEnv });
+    await poll(STARTUP_LIMIT_MS, 'openbox start', async () => ((await run('wmctrl', ['-m'], displayEnv)).ok ? true : undefined), 100);
+    return { env: displayEnv, stop };
+  } catch (error) {
+    error.message += `; openbox said: ${openbox?.stderrTail()}; Xvfb said: ${xvfb.stderrTail()}`;
+    if (openbox) await stopChild(openbox, 'SIGKILL', 5000);
+    await stopChild(xvfb, 'SIGKILL', 5000);
+    throw error;
+  }
+}
+
+// `env` is the environment of the benchmark's programs; the display is added to it. Other
+// display servers come and go on a shared machine, so a failed start is tried again.
+export async function startDisplay(env) {
+  for (let attempt = 1; ; attempt += 1) {
+    try {
+      return await startDisplayOnce(env);
+    } catch (error) {
+      if (attempt === DISPLAY_ATTEMPTS) throw error;
+      process.stderr.write(`display start failed, trying again: ${error.message}\n`);
+    }
+  }
 }
 
 // The id of the top-level window that the process owns, once the window manager lists it.

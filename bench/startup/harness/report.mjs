@@ -33,8 +33,10 @@ const SECTIONS = [
     ['program', 'pssTree', 'this program: its tree (WebKit, service)'],
     ['program', 'pssService', 'this program: its service'],
     ['bare', 'pssOwn', 'bare WebKitGTK window: its own process'],
+    ['bare', 'pssTree', 'bare WebKitGTK window: its tree (WebKit)'],
     ['bare', 'pssTreeWithService', 'bare WebKitGTK window: tree + service'],
     ['chromium', 'pssOwn', 'Chromium app mode: browser process'],
+    ['chromium', 'pssTree', 'Chromium app mode: its tree'],
     ['chromium', 'pssTreeWithService', 'Chromium app mode: tree + service'],
   ] },
   { title: 'Memory once the page is shown, private (USS)', ...MIB, rows: [

@@ -26,7 +26,7 @@ function readOptions() {
   const { values } = parseArgs({
     options: {
       build: { type: 'string' },
-      runs: { type: 'string', default: '9' },
+      runs: { type: 'string', default: '11' },
       chromium: { type: 'string' },
       json: { type: 'string' },
       compare: { type: 'string' },
