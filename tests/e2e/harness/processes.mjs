@@ -1,5 +1,5 @@
 // Small helpers for the processes the tests start.
-import { execFile } from 'node:child_process';
+import { execFile, spawn } from 'node:child_process';
 import { readFileSync } from 'node:fs';
 import { promisify } from 'node:util';
 
@@ -14,6 +14,12 @@ export function isRunning(pid) {
   } catch {
     return false;
   }
+}
+
+// Started so that the kernel kills it should the test process die without cleaning up
+// (a ctest timeout, say): nothing the tests start may outlive them.
+export function spawnTied(command, args, options) {
+  return spawn('setpriv', ['--pdeathsig', 'KILL', '--', command, ...args], options);
 }
 
 export function killQuietly(pid, signal = 'SIGKILL') {

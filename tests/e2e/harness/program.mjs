@@ -1,7 +1,6 @@
 // The program on a fixture service: a temporary prefix laid out as an installation
 // (bin/ and share/…/runtime/, the program finding its runtime from its own location), a
 // temporary HOME and data directory, and runs of the program on a test's desktop.
-import { spawn } from 'node:child_process';
 import { cp, link, copyFile, mkdir, mkdtemp, rm, symlink, writeFile } from 'node:fs/promises';
 import { readFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
@@ -9,7 +8,7 @@ import path from 'node:path';
 import { readJsonLines } from './json-lines.mjs';
 import { openedUrls, registerOpenerRecorder } from './opener.mjs';
 import { Pages } from './pages.mjs';
-import { exitOf, isRunning, killQuietly } from './processes.mjs';
+import { exitOf, isRunning, killQuietly, spawnTied } from './processes.mjs';
 import { waitFor } from './wait.mjs';
 import { windowsOf } from './x-windows.mjs';
 
@@ -112,7 +111,7 @@ class Installation {
 
   // Options: env, the exact environment to use instead of the desktop's.
   launch(session, { env = this.environment(session) } = {}) {
-    const run = new ShellRun(this, spawn(this.program, [], {
+    const run = new ShellRun(this, spawnTied(this.program, [], {
       cwd: this.root,
       env,
       detached: true, // a process group of its own, so that cleaning up reaches WebKit's processes

@@ -1,12 +1,11 @@
 // A private desktop for one test file: Xvfb on a display it picks itself, openbox so that
 // close requests and focus behave as on a desktop, and on request a pulseaudio with a
 // virtual microphone (a null source; a null sink's monitor is not offered as a microphone).
-import { spawn } from 'node:child_process';
 import { mkdir, mkdtemp, rm } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { after, before } from 'node:test';
-import { output, stopProcess } from './processes.mjs';
+import { output, spawnTied, stopProcess } from './processes.mjs';
 import { waitFor } from './wait.mjs';
 
 function readDisplayNumber(xvfb) {
@@ -21,7 +20,7 @@ function readDisplayNumber(xvfb) {
 }
 
 async function startXvfb(screen) {
-  const xvfb = spawn('Xvfb', ['-displayfd', '3', '-screen', '0', screen, '-nolisten', 'tcp'], {
+  const xvfb = spawnTied('Xvfb', ['-displayfd', '3', '-screen', '0', screen, '-nolisten', 'tcp'], {
     stdio: ['ignore', 'ignore', 'ignore', 'pipe'],
   });
   return { xvfb, display: `:${await readDisplayNumber(xvfb)}` };
@@ -36,7 +35,7 @@ async function windowManagerRuns(env) {
 }
 
 async function startOpenbox(env) {
-  const openbox = spawn('openbox', [], { env, stdio: 'ignore' });
+  const openbox = spawnTied('openbox', [], { env, stdio: 'ignore' });
   await waitFor('openbox to manage the display', () => windowManagerRuns(env));
   return openbox;
 }
@@ -50,7 +49,7 @@ async function virtualSourceExists(env) {
 }
 
 async function startPulseaudio(env) {
-  const pulseaudio = spawn('pulseaudio', [
+  const pulseaudio = spawnTied('pulseaudio', [
     '--daemonize=no', '-n', '--exit-idle-time=-1', '--log-target=stderr',
     '--load=module-native-protocol-unix', '--load=module-null-source source_name=vsrc',
   ], { env, stdio: 'ignore' });
