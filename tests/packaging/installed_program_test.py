@@ -131,7 +131,8 @@ def check_service_runs(root, program, xvfb_run, temporary):
         wait_for(connection_file.exists, f"{connection_file}")
         port = json.loads(connection_file.read_text())["port"]
         with urllib.request.urlopen(f"http://127.0.0.1:{port}/", timeout=DEADLINE_SECONDS) as page:
-            assert page.status == 200, f"the sample service answers on port {port}"
+            assert page.read() == (runtime / "dist/index.html").read_bytes(), \
+                f"the service on port {port} serves the unpacked presenter page"
 
         os.kill(shell, signal.SIGTERM)
         status = session.wait(timeout=DEADLINE_SECONDS)
