@@ -1,6 +1,7 @@
 // The program on a fixture service: a temporary prefix laid out as an installation
 // (bin/ and share/…/runtime/, the program finding its runtime from its own location), a
 // temporary HOME and data directory, and runs of the program on a test's desktop.
+import { spawnSync } from 'node:child_process';
 import { cp, link, copyFile, mkdir, mkdtemp, rm, symlink, writeFile } from 'node:fs/promises';
 import { readFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
@@ -13,6 +14,7 @@ import { waitFor } from './wait.mjs';
 import { windowsOf } from './x-windows.mjs';
 
 export const EXECUTABLE = 'orvanta-captions-corvel-preview';
+export const DIALOG_TITLE = 'Orvanta Captions Corvel Preview';
 export const PROGRAM = requiredPath('CORVEL_PROGRAM');
 export const SAMPLE_RUNTIME = requiredPath('CORVEL_SAMPLE_RUNTIME');
 const FIXTURE_RUNTIME = new URL('../fixtures/runtime', import.meta.url).pathname;
@@ -41,7 +43,9 @@ async function placeRuntime(runtimeDir, { wishes, remove }) {
 // Options: wishes for the fixture service (see its script), runtime files to remove, and
 // the second server (request-recorder.mjs) as the proxy for everything but loopback.
 export async function installFixture(t, { wishes, remove = [], outside } = {}) {
-  const root = await mkdtemp(path.join(tmpdir(), 'corvel-e2e-'));
+  // A space and a letter beyond ASCII in every path, which the preload's file URL must
+  // encode and the other arguments must not.
+  const root = await mkdtemp(path.join(tmpdir(), 'corvel e2e ü-'));
   const install = new Installation(root, outside);
   t.after(() => install.dispose());
   await placeProgram(path.dirname(install.program));
@@ -86,6 +90,11 @@ class Installation {
 
   openedUrls() {
     return openedUrls(this.home);
+  }
+
+  // Whether another process could take the program's instance lock right now.
+  instanceLockIsFree() {
+    return spawnSync('flock', ['--nonblock', path.join(this.appDataDir, 'instance.lock'), 'true']).status === 0;
   }
 
   // Every byte the service read on its standard input.
@@ -160,6 +169,15 @@ class ShellRun {
     return waitFor(`the program (pid ${this.pid}) to start its service`, () => this.services()[0]);
   }
 
+  // Waits until the service runs, the main window is open and its first page has loaded.
+  async started(session) {
+    const service = await this.service();
+    const pages = new Pages(this.install, service);
+    const start = await pages.hello('start');
+    const mainWindow = await this.window(session, 'main');
+    return { service, pages, start, mainWindow };
+  }
+
   windows(session) {
     return windowsOf(session, this.pid);
   }
@@ -167,6 +185,18 @@ class ShellRun {
   window(session, role) {
     return waitFor(`a window with role ${role}`, async () =>
       (await this.windows(session)).find((window) => window.role === role));
+  }
+
+  // Standard error once a whole line has arrived: the program writes its failure line
+  // before it shows the dialog, but the pipe may deliver it a little later.
+  failureLine() {
+    return waitFor('a line on standard error', () => this.stderr.includes('\n') && this.stderr);
+  }
+
+  // The setup-failure dialog, once it is on screen.
+  dialog(session) {
+    return waitFor('the setup-failure dialog', async () =>
+      (await this.windows(session)).find((window) => window.title === DIALOG_TITLE));
   }
 
   signal(name) {
@@ -198,9 +228,5 @@ class ShellRun {
 export async function startShell(t, session, options) {
   const install = await installFixture(t, options);
   const run = install.launch(session);
-  const service = await run.service();
-  const pages = new Pages(install, service);
-  const start = await pages.hello('start');
-  const mainWindow = await run.window(session, 'main');
-  return { install, run, service, pages, start, mainWindow };
+  return { install, run, ...(await run.started(session)) };
 }
