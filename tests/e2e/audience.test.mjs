@@ -29,7 +29,13 @@ test('same-origin requests open audience-1, audience-2, then audience-3 after au
   assert.equal(await requestWindow(pages, start, '/probe.html?tag=first'), true);
   const first = await run.window(session, 'audience-1');
   await pages.hello('first');
-  assert.equal(await requestWindow(pages, start, '/probe.html?tag=second'), true);
+  // A link that targets a new window is a request as well.
+  await pages.evaluate(start, `
+    const link = document.createElement('a');
+    link.href = '/probe.html?tag=second';
+    link.target = '_blank';
+    document.body.append(link);
+    link.click();`);
   await run.window(session, 'audience-2');
   await pages.hello('second');
 

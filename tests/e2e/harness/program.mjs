@@ -43,9 +43,7 @@ async function placeRuntime(runtimeDir, { wishes, remove }) {
 // Options: wishes for the fixture service (see its script), runtime files to remove, and
 // the second server (request-recorder.mjs) as the proxy for everything but loopback.
 export async function installFixture(t, { wishes, remove = [], outside } = {}) {
-  // A space and a letter beyond ASCII in every path, which the preload's file URL must
-  // encode and the other arguments must not.
-  const root = await mkdtemp(path.join(tmpdir(), 'corvel e2e ü-'));
+  const root = await mkdtemp(path.join(tmpdir(), 'corvel-e2e-'));
   const install = new Installation(root, outside);
   t.after(() => install.dispose());
   await placeProgram(path.dirname(install.program));
@@ -64,8 +62,12 @@ class Installation {
   constructor(root, outside) {
     this.root = root;
     this.outside = outside;
-    this.program = path.join(root, 'prefix', 'bin', EXECUTABLE);
-    this.runtimeDir = path.join(root, 'prefix', 'share', EXECUTABLE, 'runtime');
+    // A space and a letter beyond ASCII in the prefix, which the preload's file URL must
+    // encode and the other arguments must not. (HOME stays plain: xdg-open cannot find
+    // handlers under a path with spaces.)
+    const prefix = path.join(root, 'prefix ü');
+    this.program = path.join(prefix, 'bin', EXECUTABLE);
+    this.runtimeDir = path.join(prefix, 'share', EXECUTABLE, 'runtime');
     this.home = path.join(root, 'home');
     this.dataHome = path.join(this.home, '.local', 'share');
     this.appDataDir = path.join(this.dataHome, 'app.orvanta.captions.corvel');
