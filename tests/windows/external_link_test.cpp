@@ -2,31 +2,20 @@
 
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <string>
+
+#include "url_case.h"
 
 namespace {
 
-struct Case {
-    const char* address;
-    bool opens;
-};
-
-// Readable test names: the index and the URL's letters and digits.
-std::string case_name(const testing::TestParamInfo<Case>& info) {
-    std::string name = std::to_string(info.index) + "_";
-    for (const char* c = info.param.address; *c; ++c) {
-        name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
-    }
-    return name;
-}
+using Case = UrlCase;
 
 class ExternalLinkTest : public testing::TestWithParam<Case> {};
 
 TEST_P(ExternalLinkTest, OnlyHttpsOnAnAllowedHostWithoutCredentialsOrPortOpens) {
-    auto target = url::parse(GetParam().address);
-    ASSERT_TRUE(target.ok()) << GetParam().address;
-    EXPECT_EQ(windows::opens_externally(*target), GetParam().opens) << GetParam().address;
+    auto target = url::parse(GetParam().target);
+    ASSERT_TRUE(target.ok()) << GetParam().target;
+    EXPECT_EQ(windows::opens_externally(*target), GetParam().expected) << GetParam().target;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -48,6 +37,6 @@ INSTANTIATE_TEST_SUITE_P(
                     Case{"https://140.82.112.3/", false},
                     Case{"https://[::1]/", false},
                     Case{"about:blank", false}),
-    case_name);
+    url_case_name);
 
 }  // namespace

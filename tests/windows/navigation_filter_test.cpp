@@ -2,10 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <string>
 
 #include "windows/service_address.h"
+
+#include "url_case.h"
 
 namespace {
 
@@ -26,19 +27,7 @@ TEST(ServiceAddressTest, UrlAndOriginForAPort) {
     }
 }
 
-struct Case {
-    const char* target;
-    bool allowed;
-};
-
-// Readable test names: the index and the URL's letters and digits.
-std::string case_name(const testing::TestParamInfo<Case>& info) {
-    std::string name = std::to_string(info.index) + "_";
-    for (const char* c = info.param.target; *c; ++c) {
-        name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
-    }
-    return name;
-}
+using Case = UrlCase;
 
 bool allows(const windows::NavigationFilter& filter, const char* target) {
     auto parsed = url::parse(target);
@@ -50,7 +39,7 @@ class NavigationFilterTest : public testing::TestWithParam<Case> {};
 
 TEST_P(NavigationFilterTest, AllowsExactlyTheServiceOrigin) {
     const windows::NavigationFilter filter(windows::service_address(5173)->origin);
-    EXPECT_EQ(allows(filter, GetParam().target), GetParam().allowed) << GetParam().target;
+    EXPECT_EQ(allows(filter, GetParam().target), GetParam().expected) << GetParam().target;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -74,7 +63,7 @@ INSTANTIATE_TEST_SUITE_P(
                     Case{"blob:not a url", false},
                     Case{"https://github.com/", false},
                     Case{"https://speech.orvanta.app/", false}),
-    case_name);
+    url_case_name);
 
 TEST(NavigationFilterOnPort80Test, AllowsWithAndWithoutTheDefaultPort) {
     const windows::NavigationFilter filter(windows::service_address(80)->origin);
