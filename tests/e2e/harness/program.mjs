@@ -44,13 +44,53 @@ async function placeRuntime(runtimeDir, { wishes, remove }) {
 // the second server (request-recorder.mjs) as the proxy for everything but loopback.
 export async function installFixture(t, { wishes, remove = [], outside } = {}) {
   const root = await mkdtemp(path.join(tmpdir(), 'corvel-e2e-'));
-  const install = new Installation(root, outside);
+  // A space and a letter beyond ASCII in the prefix, which the preload's file URL must
+  // encode and the other arguments must not. (HOME stays plain: xdg-open cannot find
+  // handlers under a path with spaces.)
+  const prefix = path.join(root, 'prefix ü');
+  const install = new Installation({
+    root,
+    program: path.join(prefix, 'bin', EXECUTABLE),
+    runtimeDir: path.join(prefix, 'share', EXECUTABLE, 'runtime'),
+    outside,
+  });
   t.after(() => install.dispose());
   await placeProgram(path.dirname(install.program));
   await placeRuntime(install.runtimeDir, { wishes, remove });
-  await mkdir(install.dataHome, { recursive: true });
-  await registerOpenerRecorder(install.home);
+  await prepareHome(install.home);
   return install;
+}
+
+// The program where the build put it, with the sample runtime beside it; only HOME and
+// the data directory are the test's own.
+export async function installBuilt(t) {
+  const root = await mkdtemp(path.join(tmpdir(), 'corvel-built-'));
+  const install = new Installation({ root, program: PROGRAM, runtimeDir: SAMPLE_RUNTIME });
+  t.after(() => install.dispose());
+  await prepareHome(install.home);
+  return install;
+}
+
+async function prepareHome(home) {
+  await mkdir(path.join(home, '.local', 'share'), { recursive: true });
+  await registerOpenerRecorder(home);
+}
+
+// The environment of a program on the test's desktop, with its own HOME; the data and
+// configuration directories lie inside it.
+export function programEnvironment(session, home) {
+  return {
+    ...session.env,
+    PATH: process.env.PATH,
+    HOME: home,
+    XDG_DATA_HOME: path.join(home, '.local', 'share'),
+    XDG_CONFIG_HOME: path.join(home, '.config'),
+    LANG: 'C.UTF-8',
+    NO_AT_BRIDGE: '1',
+    GDK_BACKEND: 'x11',
+    // Should the opener's handler registration be ignored, no real browser starts.
+    BROWSER: '/bin/false',
+  };
 }
 
 function proxyEnvironment(proxy) {
@@ -59,18 +99,13 @@ function proxyEnvironment(proxy) {
 }
 
 class Installation {
-  constructor(root, outside) {
+  constructor({ root, program, runtimeDir, outside }) {
     this.root = root;
+    this.program = program;
+    this.runtimeDir = runtimeDir;
     this.outside = outside;
-    // A space and a letter beyond ASCII in the prefix, which the preload's file URL must
-    // encode and the other arguments must not. (HOME stays plain: xdg-open cannot find
-    // handlers under a path with spaces.)
-    const prefix = path.join(root, 'prefix ü');
-    this.program = path.join(prefix, 'bin', EXECUTABLE);
-    this.runtimeDir = path.join(prefix, 'share', EXECUTABLE, 'runtime');
     this.home = path.join(root, 'home');
-    this.dataHome = path.join(this.home, '.local', 'share');
-    this.appDataDir = path.join(this.dataHome, 'app.orvanta.captions.corvel');
+    this.appDataDir = path.join(this.home, '.local', 'share', 'app.orvanta.captions.corvel');
     this.runs = [];
   }
 
@@ -105,19 +140,7 @@ class Installation {
   }
 
   environment(session) {
-    return {
-      ...session.env,
-      PATH: process.env.PATH,
-      HOME: this.home,
-      XDG_DATA_HOME: this.dataHome,
-      XDG_CONFIG_HOME: path.join(this.home, '.config'),
-      LANG: 'C.UTF-8',
-      NO_AT_BRIDGE: '1',
-      GDK_BACKEND: 'x11',
-      // Should the handler registration be ignored, no real browser starts.
-      BROWSER: '/bin/false',
-      ...(this.outside && proxyEnvironment(this.outside.origin)),
-    };
+    return { ...programEnvironment(session, this.home), ...(this.outside && proxyEnvironment(this.outside.origin)) };
   }
 
   // Options: env, the exact environment to use instead of the desktop's.
