@@ -46,14 +46,19 @@ test('same-origin requests open audience-1, audience-2, then audience-3 after au
   assert.equal(install.inputOf(service), '', 'the service was told nothing');
 
   // A blob of the service origin has that origin too.
-  const blob = await pages.evaluate(start, `
-    const page = await (await fetch('/probe.html')).text();
-    const settings = '<script>window.probeSettings = { tag: "third" };</' + 'script>';
-    return URL.createObjectURL(new Blob([settings + page], { type: 'text/html' }));`);
+  const blob = await pages.blobOfProbe(start, 'third');
   assert.equal(await requestWindow(pages, start, blob), true);
   await run.window(session, 'audience-3');
-  assert.equal((await pages.hello('third')).href, blob);
+  const third = await pages.hello('third');
+  assert.equal(third.href, blob);
   assert.deepEqual(await roles(run), ['audience-2', 'audience-3', 'main']);
+
+  // A page closing its own audience window ends that window only.
+  await pages.send(third, 'window.close();');
+  await waitFor('audience-3 to close', async () => !(await roles(run)).includes('audience-3'));
+  assert.deepEqual(await roles(run), ['audience-2', 'main']);
+  assert.equal(run.hasExited(), false);
+  assert.equal(install.inputOf(service), '', 'the service was told nothing');
 });
 
 test('an audience window is titled for the audience and shows 1100 × 720 whatever size was asked', async (t) => {

@@ -20,16 +20,8 @@ function probeDocument(settings) {
   return `<script>window.probeSettings = ${JSON.stringify(settings)};</script>${PROBE_PAGE}`;
 }
 
-// Made inside the navigating document, so that the blob has that document's origin.
-function blobOfThisOrigin(pages, frame, tag) {
-  return pages.evaluate(frame, `
-    const page = await (await fetch('/probe.html')).text();
-    const settings = '<script>window.probeSettings = { tag: ${JSON.stringify(tag)} };</' + 'script>';
-    return URL.createObjectURL(new Blob([settings + page], { type: 'text/html' }));`);
-}
-
-// Each target, had it loaded, would have said hello under the given tag or reached a
-// server that records it.
+// Had any of these loaded, the old document would be gone; most would also have said
+// hello under the tag or reached a server that records requests.
 function refusedTargets({ install, service }) {
   const port = service.port;
   const origin = `http://127.0.0.1:${port}`;
@@ -49,29 +41,24 @@ function refusedTargets({ install, service }) {
   };
 }
 
-function allowedTargets({ service }) {
+// Each gives the address to follow and the address the arrived document then has.
+function allowedTargets({ service, pages }) {
   const origin = `http://127.0.0.1:${service.port}`;
   const page = (tag) => `/probe.html?tag=${tag}`;
-  const same = (tag) => `${origin}${page(tag)}`;
+  const plain = (address) => async (tag) => ({ target: address(tag), href: `${origin}${page(tag)}` });
   return {
-    'the service origin with a path, a query and a fragment': {
-      target: (tag) => `/deep/path/page.html?tag=${tag}&x=1#fragment`,
-      href: (tag) => `${origin}/deep/path/page.html?tag=${tag}&x=1#fragment`,
-    },
+    'the service origin with a path, a query and a fragment': async (tag) => ({
+      target: `/deep/path/page.html?tag=${tag}&x=1#fragment`,
+      href: `${origin}/deep/path/page.html?tag=${tag}&x=1#fragment`,
+    }),
     // WebKit keeps the credentials for authentication and out of the document's address.
-    'the service origin with user information': {
-      target: (tag) => `http://user:secret@127.0.0.1:${service.port}${page(tag)}`,
-      href: same,
+    'the service origin with user information': plain((tag) => `http://user:secret@127.0.0.1:${service.port}${page(tag)}`),
+    'the host written as 2130706433': plain((tag) => `http://2130706433:${service.port}${page(tag)}`),
+    'the host written as 0x7f.0.0.1': plain((tag) => `http://0x7f.0.0.1:${service.port}${page(tag)}`),
+    'a blob URL of the service origin': async (tag, frame) => {
+      const blob = await pages.blobOfProbe(frame, tag);
+      return { target: blob, href: blob };
     },
-    'the host written as 2130706433': {
-      target: (tag) => `http://2130706433:${service.port}${page(tag)}`,
-      href: same,
-    },
-    'the host written as 0x7f.0.0.1': {
-      target: (tag) => `http://0x7f.0.0.1:${service.port}${page(tag)}`,
-      href: same,
-    },
-    'a blob URL of the service origin': { blob: true },
   };
 }
 
@@ -93,12 +80,11 @@ async function runTables(t, shell, freshFrame) {
       assertNoTrace(shell);
     });
   }
-  for (const [name, { target, href, blob }] of Object.entries(allowedTargets(shell))) {
+  for (const [name, addresses] of Object.entries(allowedTargets(shell))) {
     await t.test(`allowed: ${name}`, async () => {
       const { frame } = await freshFrame(`case-${++number}`);
       const tag = `arrived-${number}`;
-      const address = blob ? await blobOfThisOrigin(pages, frame, tag) : target(tag);
-      await assertLoads(pages, { frame, target: address, tag, href: blob ? address : href(tag) });
+      await assertLoads(pages, { frame, tag, ...(await addresses(tag, frame)) });
       assertNoTrace(shell);
     });
   }

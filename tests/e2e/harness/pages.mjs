@@ -70,6 +70,15 @@ export class Pages {
     return this.evaluate(document, `document.getElementById(${JSON.stringify(tag)}).remove();`);
   }
 
+  // A blob URL of the probe page, made inside `document` so that it has that document's
+  // origin; the blob's document says hello as `tag`.
+  blobOfProbe(document, tag) {
+    return this.evaluate(document, `
+      const page = await (await fetch('/probe.html')).text();
+      const settings = '<script>window.probeSettings = { tag: ${JSON.stringify(tag)} };</' + 'script>';
+      return URL.createObjectURL(new Blob([settings + page], { type: 'text/html' }));`);
+  }
+
   // Policy decisions of one web view are made in order, so once a frame loaded after a
   // navigation request has said hello, that request has been decided.
   async settle(topDocument) {

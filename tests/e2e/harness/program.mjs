@@ -1,6 +1,8 @@
-// The program on a fixture service: a temporary prefix laid out as an installation
-// (bin/ and share/…/runtime/, the program finding its runtime from its own location), a
-// temporary HOME and data directory, and runs of the program on a test's desktop.
+// Installations of the program and runs of it on a test's desktop. A fixture installation
+// is a temporary prefix laid out as the program expects (bin/ and share/…/runtime/, the
+// runtime found from the program's own location) around the fixture service; a built one
+// is the program where the build put it. Either gets a temporary HOME holding the data
+// directory.
 import { spawnSync } from 'node:child_process';
 import { cp, link, copyFile, mkdir, mkdtemp, rm, symlink, writeFile } from 'node:fs/promises';
 import { readFileSync } from 'node:fs';
@@ -149,7 +151,7 @@ class Installation {
       cwd: this.root,
       env,
       detached: true, // a process group of its own, so that cleaning up reaches WebKit's processes
-      stdio: ['ignore', 'pipe', 'pipe'],
+      stdio: ['ignore', 'ignore', 'pipe'],
     }));
     this.runs.push(run);
     return run;
@@ -168,10 +170,8 @@ class ShellRun {
     this.install = install;
     this.child = child;
     this.pid = child.pid;
-    this.stdout = '';
     this.stderr = '';
     this.killedByTest = false;
-    child.stdout.on('data', (chunk) => { this.stdout += chunk; });
     child.stderr.on('data', (chunk) => { this.stderr += chunk; });
     this.exit = exitOf(child);
   }
