@@ -30,12 +30,7 @@ test('same-origin requests open audience-1, audience-2, then audience-3 after au
   const first = await run.window(session, 'audience-1');
   await pages.hello('first');
   // A link that targets a new window is a request as well.
-  await pages.evaluate(start, `
-    const link = document.createElement('a');
-    link.href = '/probe.html?tag=second';
-    link.target = '_blank';
-    document.body.append(link);
-    link.click();`);
+  await pages.followLink(start, '/probe.html?tag=second', '_blank');
   await run.window(session, 'audience-2');
   await pages.hello('second');
 

@@ -49,10 +49,12 @@ export class Pages {
   }
 
   // A plain link, clicked: the navigation may end the document, so nothing waits for it.
-  followLink(document, target) {
+  // With linkTarget '_blank' it asks for a new window instead.
+  followLink(document, address, linkTarget = '_self') {
     return this.send(document, `
       const link = document.createElement('a');
-      link.href = ${JSON.stringify(target)};
+      link.href = ${JSON.stringify(address)};
+      link.target = ${JSON.stringify(linkTarget)};
       document.body.append(link);
       link.click();`);
   }
