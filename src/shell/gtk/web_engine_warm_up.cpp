@@ -4,7 +4,13 @@ namespace shell::gtk {
 
 GObjectRef<WebKitWebView> warm_up_web_view() {
     GObjectRef<WebKitWebView> web_view(WEBKIT_WEB_VIEW(webkit_web_view_new()));
-    if (web_view) webkit_web_view_load_uri(web_view.get(), "about:blank");
+    // Running a script in the view's initial empty document starts its web process without
+    // loading a page, so the view's history stays empty and a page later shown in it is
+    // still the first: WebKit lets such a page close its window with window.close().
+    if (web_view) {
+        webkit_web_view_evaluate_javascript(web_view.get(), "0", -1, nullptr, nullptr, nullptr,
+                                            nullptr, nullptr);
+    }
     return web_view;
 }
 

@@ -6,8 +6,8 @@
 
 namespace shell::gtk {
 
-// A web view, in no window, that has started loading a blank page: WebKit starts its web
-// process for it, so the first window that takes this view shows its page sooner.
+// A web view, in no window, whose web process has been asked to start, so the first window
+// that takes this view shows its page sooner.
 GObjectRef<WebKitWebView> warm_up_web_view();
 
 }  // namespace shell::gtk
