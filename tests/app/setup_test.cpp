@@ -2,42 +2,26 @@
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
-#include <signal.h>
-#include <sys/file.h>
 
-#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "app/instance_lock.h"
 #include "app/run_events.h"
 #include "service/backend.h"
 #include "shell/scripted/scripted_app.h"
+#include "test_support.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-std::string read_file(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-void write_file(const fs::path& path, const std::string& text) {
-    fs::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << text;
-}
-
-bool process_exists(int pid) {
-    return ::kill(pid, 0) == 0 || errno != ESRCH;
-}
+using service_test::process_gone;
+using service_test::read_file;
+using service_test::write_file;
 
 // A resource directory with a complete runtime whose service follows fixture.json, and an
 // app data directory beside it.
@@ -45,11 +29,7 @@ class SetupTest : public testing::Test {
 protected:
     void SetUp() override {
         std::signal(SIGPIPE, SIG_IGN);
-        root_ = fs::temp_directory_path() /
-                ("corvel-setup-" + std::to_string(::getpid()) + "-" +
-                 testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(root_);
-        runtime_ = root_ / "resources" / "runtime";
+        runtime_ = root() / "resources" / "runtime";
         fs::create_directories(runtime_ / "scripts");
         fs::create_symlink(NODE_EXECUTABLE, runtime_ / "node");
         fs::copy_file(STARTUP_SERVICE, runtime_ / "scripts" / "desktop-service.mjs");
@@ -58,20 +38,20 @@ protected:
         plan(R"({"port": "stage"})");
     }
 
-    void TearDown() override { fs::remove_all(root_); }
-
     void plan(const std::string& json) { write_file(runtime_ / "fixture.json", json); }
 
     shell::scripted::Script script() {
-        return {data_dir(), root_ / "resources"};
+        return {data_dir(), root() / "resources"};
     }
 
-    fs::path data_dir() const { return root_ / "data"; }
+    fs::path data_dir() const { return root() / "data"; }
     fs::path connection_file() const { return data_dir() / "connection.json"; }
     nlohmann::json started() const { return nlohmann::json::parse(read_file(runtime_ / "started.json")); }
     bool launched() const { return fs::exists(runtime_ / "started.json"); }
 
-    fs::path root_;
+    const fs::path& root() const { return root_.path(); }
+
+    service_test::TempDir root_;
     fs::path runtime_;
 };
 
@@ -115,7 +95,7 @@ TEST_F(SetupTest, AnotherPortThanTheSavedOneStopsTheServiceBeforeReporting) {
               "Saved caption port is occupied. Close the other Corvel preview instance and try "
               "again.");
     EXPECT_EQ(read_file(runtime_ / "stdin.txt"), "OV_SHUTDOWN\n");
-    EXPECT_FALSE(process_exists(started()["pid"]));
+    EXPECT_TRUE(process_gone(started()["pid"]));
     EXPECT_EQ(read_file(connection_file()), R"({"port":8080})");
     EXPECT_TRUE(app.windows().empty());
     EXPECT_TRUE(app::take_instance_lock(data_dir()).ok()) << "the lock was released";
@@ -169,7 +149,7 @@ TEST_F(SetupTest, AMainWindowThatCannotBeBuiltStopsTheServiceAfterThePortWasSave
     ASSERT_FALSE(status.ok());
     EXPECT_EQ(status.error().text(), "web view could not be created");
     EXPECT_EQ(read_file(connection_file()), R"({"port":53124})");
-    EXPECT_FALSE(process_exists(started()["pid"]));
+    EXPECT_TRUE(process_gone(started()["pid"]));
     EXPECT_EQ(app.state().find<service::Backend>(), nullptr);
 }
 
