@@ -7,10 +7,10 @@
 
 namespace app {
 
-void write_error_line(std::string_view prefix, const base::Error& error) {
+void write_stderr_line(std::string_view text) {
     std::string line;
-    line.reserve(prefix.size() + error.text().size() + 1);
-    line.append(prefix).append(error.text()).push_back('\n');
+    line.reserve(text.size() + 1);
+    line.append(text).push_back('\n');
 
     std::string_view rest = line;
     while (!rest.empty()) {
@@ -19,6 +19,10 @@ void write_error_line(std::string_view prefix, const base::Error& error) {
         if (written <= 0) return;
         rest.remove_prefix(static_cast<std::size_t>(written));
     }
+}
+
+void write_error_line(std::string_view prefix, const base::Error& error) {
+    write_stderr_line(std::string(prefix).append(error.text()));
 }
 
 }  // namespace app

@@ -12,6 +12,7 @@
 
 #include "app/failure_report.h"
 #include "app/instance_lock.h"
+#include "app/service_watch.h"
 #include "base/unique_fd.h"
 #include "manifest/manifest.h"
 #include "service/backend.h"
@@ -92,7 +93,8 @@ private:
         auto preload = url::file_url_from_path(
             (runtime_.folder / service::preload_module_path).native());
         if (!preload) return base::Error("Invalid runtime preload path");
-        auto child = service::launch_service(runtime_, *preload, app_data_dir_, saved_port_);
+        preload_url_ = std::move(preload).value();
+        auto child = service::launch_service(runtime_, preload_url_, app_data_dir_, saved_port_);
         if (!child) return std::move(child).error();
         backend_ = std::make_unique<service::Backend>(std::move(child).value());
         return base::Ok{};
@@ -116,6 +118,8 @@ private:
     base::Status wait_for_port() {
         const auto deadline = std::chrono::steady_clock::now() + service::announcement_wait_limit;
         app_.wait_readable(receiver_->settled_fd(), deadline);
+        // A quit from the system ends the start; the hook reports nothing then.
+        if (app_.exit_requested()) return base::Error("quit while the service was starting");
         const auto left = std::max(deadline - std::chrono::steady_clock::now(),
                                    std::chrono::steady_clock::duration::zero());
         auto port = service::wait_for_port(*receiver_, left);
@@ -134,15 +138,23 @@ private:
         return windows::open_main_window(app_, std::move(service).value());
     }
 
+    // From here on the service is watched: should it end, it is started again on this port.
     base::Status hand_over() {
         app_.state().manage(std::make_unique<InstanceLockFile>(std::move(*lock_)));
+        service::Backend& backend = *backend_;
         app_.state().manage(std::move(backend_));
+        auto watch = std::make_unique<ServiceWatch>(
+            app_, backend, service::service_command(runtime_, preload_url_, app_data_dir_, port_),
+            port_);
+        watch->watch();
+        app_.state().manage(std::move(watch));
         return base::Ok{};
     }
 
     shell::App& app_;
     std::filesystem::path app_data_dir_;
     service::RuntimePaths runtime_;
+    std::string preload_url_;
     std::optional<std::uint16_t> saved_port_;
     std::uint16_t port_ = 0;
     std::optional<base::UniqueFd> lock_;
@@ -156,13 +168,16 @@ base::Status setup(shell::App& app) {
     return StartupSequence(app).run();
 }
 
+// A quit from the system during the start has asked for an orderly exit already: nothing is
+// reported then. Once the failure is reported, its exit is requested before the dialog, so
+// that a quit while the dialog is shown closes it and the status stays 1.
 void startup_hook(shell::App& app) {
     auto status = setup(app);
-    if (status) return;
+    if (status || app.exit_requested()) return;
     write_error_line(startup_failed_prefix, status.error());
+    app.request_exit(1);
     app.show_error_dialog(std::string(manifest::context().product_name),
                           std::string(failure_dialog_text));
-    app.request_exit(1);
 }
 
 }  // namespace app

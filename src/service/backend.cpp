@@ -60,6 +60,24 @@ void Backend::stop() const {
     });
 }
 
+int Backend::end_fd() const {
+    return child.with([](std::optional<ChildProcess>& owned) { return owned ? owned->end_fd() : -1; });
+}
+
+std::optional<std::optional<int>> Backend::take_ended() const {
+    return child.with([](std::optional<ChildProcess>& owned) -> std::optional<std::optional<int>> {
+        if (!owned || !owned->try_wait()) return std::nullopt;
+        const std::optional<int> status = owned->exit_status();
+        owned.reset();
+        return status;
+    });
+}
+
+void Backend::adopt(ChildProcess process) const {
+    stop();
+    child.with([&process](std::optional<ChildProcess>& owned) { owned = std::move(process); });
+}
+
 OutputPipes Backend::take_output_pipes() {
     return child.with([](std::optional<ChildProcess>& owned) {
         if (!owned) return OutputPipes{};

@@ -25,6 +25,14 @@ public:
     // readers; the process and its standard input stay here for `stop`.
     OutputPipes take_output_pipes();
 
+    // A descriptor that becomes readable when the service ends; -1 when none is owned.
+    int end_fd() const;
+    // When the service has ended: reaps it, lets go of it and returns its wait status (none
+    // when something else reaped it). Nothing while it runs or when none is owned.
+    std::optional<std::optional<int>> take_ended() const;
+    // Owns a service started again after the last one ended; one still owned is stopped first.
+    void adopt(ChildProcess process) const;
+
 private:
     // Empty once `stop` has taken the process.
     mutable Guarded<std::optional<ChildProcess>> child;

@@ -2,31 +2,23 @@
 
 #include <poll.h>
 #include <signal.h>
-#include <sys/syscall.h>
 #include <sys/wait.h>
 
 #include <cerrno>
 #include <ctime>
-#include <thread>
 #include <utility>
 
+#include "service/process_descriptor.h"
+
 namespace service {
-namespace {
 
-// Through the system call: this C library declares its wrapper without C linkage.
-int open_process_descriptor(pid_t pid) {
-    return static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
-}
-
-}  // namespace
-
-ChildProcess::ChildProcess(pid_t pid, base::UniqueFd input_end, base::UniqueFd output_end,
-                           base::UniqueFd error_end)
+ChildProcess::ChildProcess(pid_t pid, base::UniqueFd process, base::UniqueFd input_end,
+                           base::UniqueFd output_end, base::UniqueFd error_end)
     : input(std::move(input_end)),
       output(std::move(output_end)),
       error(std::move(error_end)),
       pid_(pid),
-      end_signal_(open_process_descriptor(pid)) {}
+      process_(std::move(process)) {}
 
 ChildProcess::ChildProcess(ChildProcess&& other) noexcept
     : input(std::move(other.input)),
@@ -35,7 +27,7 @@ ChildProcess::ChildProcess(ChildProcess&& other) noexcept
       pid_(std::exchange(other.pid_, -1)),
       reaped_(other.reaped_),
       exit_status_(other.exit_status_),
-      end_signal_(std::move(other.end_signal_)) {}
+      process_(std::move(other.process_)) {}
 
 ChildProcess& ChildProcess::operator=(ChildProcess&& other) noexcept {
     if (this != &other) {
@@ -46,7 +38,7 @@ ChildProcess& ChildProcess::operator=(ChildProcess&& other) noexcept {
         pid_ = std::exchange(other.pid_, -1);
         reaped_ = other.reaped_;
         exit_status_ = other.exit_status_;
-        end_signal_ = std::move(other.end_signal_);
+        process_ = std::move(other.process_);
     }
     return *this;
 }
@@ -60,8 +52,12 @@ ChildProcess::~ChildProcess() {
 bool ChildProcess::try_wait() {
     if (reaped_) return true;
     int status = 0;
-    if (::waitpid(pid_, &status, WNOHANG) != pid_) return false;
-    reaped(status);
+    pid_t result;
+    do {
+        result = ::waitpid(pid_, &status, WNOHANG);
+    } while (result < 0 && errno == EINTR);
+    if (result == 0) return false;
+    reaped(result == pid_ ? std::optional(status) : std::nullopt);
     return true;
 }
 
@@ -78,17 +74,13 @@ void ChildProcess::wait() {
 }
 
 void ChildProcess::kill() const {
-    ::kill(pid_, SIGKILL);
+    signal_process(process_, SIGKILL);
 }
 
 void ChildProcess::await_end(std::chrono::nanoseconds limit) const {
-    if (!end_signal_.valid()) {
-        std::this_thread::sleep_for(limit);
-        return;
-    }
     const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(limit);
     const timespec timeout{.tv_sec = seconds.count(), .tv_nsec = (limit - seconds).count()};
-    pollfd end{.fd = end_signal_.get(), .events = POLLIN, .revents = 0};
+    pollfd end{.fd = process_.get(), .events = POLLIN, .revents = 0};
     ::ppoll(&end, 1, &timeout, nullptr);
 }
 

@@ -20,7 +20,9 @@ struct OutputPipes {
 // unsupervised and none stays defunct.
 class ChildProcess {
 public:
-    ChildProcess(pid_t pid, base::UniqueFd input, base::UniqueFd output, base::UniqueFd error);
+    // `process` is the child's process descriptor (see process_descriptor.h).
+    ChildProcess(pid_t pid, base::UniqueFd process, base::UniqueFd input, base::UniqueFd output,
+                 base::UniqueFd error);
     ChildProcess(ChildProcess&& other) noexcept;
     ChildProcess& operator=(ChildProcess&& other) noexcept;
     ChildProcess(const ChildProcess&) = delete;
@@ -28,15 +30,18 @@ public:
     ~ChildProcess();
 
     pid_t pid() const { return pid_; }
-    // The wait status once the process has been waited for.
+    // The wait status once the process has been waited for; none when something else took
+    // it first.
     std::optional<int> exit_status() const { return exit_status_; }
+    // Readable once the process has ended, for an event loop to wait on.
+    int end_fd() const { return process_.get(); }
 
-    // Whether the process has ended, asked without blocking; an ended process is reaped.
-    // False too when the question itself fails.
+    // Whether the process has ended, asked without blocking; an ended process is reaped. A
+    // process that can no longer be waited for (something else reaped it) has ended too.
     bool try_wait();
     // Waits until the process has ended and reaps it.
     void wait();
-    // SIGKILL to this process alone, not to any process it started.
+    // SIGKILL to this process alone, through its descriptor, not to any process it started.
     void kill() const;
     // Returns when the process may have ended, or after the limit at the latest.
     void await_end(std::chrono::nanoseconds limit) const;
@@ -52,9 +57,7 @@ private:
     pid_t pid_;
     bool reaped_ = false;
     std::optional<int> exit_status_;
-    // Readable once the process has ended, so waits need not poll; invalid where the kernel
-    // offers no process descriptors, and then waits sleep.
-    base::UniqueFd end_signal_;
+    base::UniqueFd process_;
 };
 
 }  // namespace service

@@ -1,13 +1,17 @@
 #include "service/spawn.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <array>
 #include <cerrno>
 
 #include "base/child_signals.h"
+#include "base/spawn_file_actions.h"
+#include "service/process_descriptor.h"
 
 namespace service {
 namespace {
@@ -24,26 +28,6 @@ base::Result<Pipe> make_pipe() {
     if (::pipe2(ends.data(), O_CLOEXEC) != 0) return base::os_error(errno);
     return Pipe{base::UniqueFd(ends[0]), base::UniqueFd(ends[1])};
 }
-
-class FileActions {
-public:
-    FileActions() { ::posix_spawn_file_actions_init(&actions_); }
-    ~FileActions() { ::posix_spawn_file_actions_destroy(&actions_); }
-    FileActions(const FileActions&) = delete;
-    FileActions& operator=(const FileActions&) = delete;
-
-    // Each call returns 0 or an error number, as posix_spawn does.
-    int change_directory(const std::filesystem::path& directory) {
-        return ::posix_spawn_file_actions_addchdir_np(&actions_, directory.c_str());
-    }
-    int duplicate(int fd, int target) {
-        return ::posix_spawn_file_actions_adddup2(&actions_, fd, target);
-    }
-    const posix_spawn_file_actions_t* get() const { return &actions_; }
-
-private:
-    posix_spawn_file_actions_t actions_;
-};
 
 // A null-terminated array of C strings over strings that outlive it.
 class CStringArray {
@@ -70,14 +54,15 @@ std::vector<std::string> environment_texts(const ProcessDescription& description
     return texts;
 }
 
-int prepare(FileActions& actions, const ProcessDescription& description, const Pipe& input,
+int prepare(base::SpawnFileActions& actions, const ProcessDescription& description, const Pipe& input,
             const Pipe& output, const Pipe& error) {
     if (!description.working_directory.empty()) {
         if (int failure = actions.change_directory(description.working_directory)) return failure;
     }
     if (int failure = actions.duplicate(input.read.get(), STDIN_FILENO)) return failure;
     if (int failure = actions.duplicate(output.write.get(), STDOUT_FILENO)) return failure;
-    return actions.duplicate(error.write.get(), STDERR_FILENO);
+    if (int failure = actions.duplicate(error.write.get(), STDERR_FILENO)) return failure;
+    return actions.close_all_but_standard_streams();
 }
 
 }  // namespace
@@ -90,7 +75,7 @@ base::Result<ChildProcess> spawn_with_pipes(const ProcessDescription& descriptio
     auto error = make_pipe();
     if (!error) return std::move(error).error();
 
-    FileActions actions;
+    base::SpawnFileActions actions;
     if (int failure = prepare(actions, description, *input, *output, *error)) {
         return base::os_error(failure);
     }
@@ -101,8 +86,16 @@ base::Result<ChildProcess> spawn_with_pipes(const ProcessDescription& descriptio
         ::posix_spawn(&pid, description.program.c_str(), actions.get(), base::ChildSignals().get(),
                       CStringArray(arguments).get(), CStringArray(environment).get());
     if (failure != 0) return base::os_error(failure);
-    return ChildProcess(pid, std::move(input->write), std::move(output->read),
-                        std::move(error->read));
+    auto process = open_process_descriptor(pid);
+    if (!process) {
+        // Not yet reaped, so the id still names our child alone.
+        ::kill(pid, SIGKILL);
+        while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+        }
+        return std::move(process).error();
+    }
+    return ChildProcess(pid, std::move(process).value(), std::move(input->write),
+                        std::move(output->read), std::move(error->read));
 }
 
 }  // namespace service

@@ -24,7 +24,7 @@ shell::NewWindowResponse AudienceWindowHandler::operator()(shell::NewWindowReque
     if (has_origin(request.target, service_origin_)) {
         return open_audience_window(std::move(request));
     }
-    open_external(request.target);
+    open_external(app_, request.target);
     return shell::NewWindowResponse::deny();
 }
 

@@ -8,12 +8,27 @@
 
 #include "shell/gtk/app_paths.h"
 #include "shell/gtk/error_dialog.h"
+#include "shell/gtk/loop_source.h"
 #include "shell/gtk/main_loop_wait.h"
+#include "shell/gtk/page_load_failures.h"
 #include "shell/gtk/process_end.h"
 #include "shell/gtk/shell_window.h"
+#include "shell/gtk/system_opener.h"
 #include "shell/gtk/web_engine_warm_up.h"
 
 namespace shell::gtk {
+namespace {
+
+// The program may take a while to stop the service once the loop has ended; no window
+// should stay on screen, frozen, meanwhile.
+void hide_every_window() {
+    GList* windows = gtk_window_list_toplevels();
+    for (GList* item = windows; item; item = item->next) gtk_widget_hide(GTK_WIDGET(item->data));
+    g_list_free(windows);
+    gdk_display_flush(gdk_display_get_default());
+}
+
+}  // namespace
 
 GtkApp::GtkApp(StartupHook hook, std::string identifier)
     : hook_(std::move(hook)), identifier_(std::move(identifier)) {
@@ -34,6 +49,7 @@ void GtkApp::run(RunCallback on_event) {
     g_idle_add_full(G_PRIORITY_HIGH, &GtkApp::on_startup, this, nullptr);
     if (!exit_code_) gtk_main();
     loop_ended_ = true;
+    hide_every_window();
     // Only an exit request ends the loop; 0 stands in should anything else end it.
     const int code = exit_code_.value_or(0);
     events_->deliver(ExitEvent{code});
@@ -51,8 +67,16 @@ gboolean GtkApp::on_startup(gpointer app) {
 }
 
 gboolean GtkApp::on_quit_signal(gpointer app) {
-    static_cast<GtkApp*>(app)->request_exit(0);
+    static_cast<GtkApp*>(app)->quit_from_system();
     return G_SOURCE_CONTINUE;
+}
+
+// An exit requested before (a failure already reported) keeps its code; a dialog on screen
+// is dismissed, as the person at the machine would.
+void GtkApp::quit_from_system() {
+    quit_from_system_ = true;
+    request_exit(0);
+    if (showing_dialog_) gtk_dialog_response(showing_dialog_, GTK_RESPONSE_DELETE_EVENT);
 }
 
 void GtkApp::request_exit(int code) {
@@ -73,7 +97,8 @@ base::Result<std::filesystem::path> GtkApp::resource_dir() const {
 }
 
 void GtkApp::show_error_dialog(const std::string& title, const std::string& text) {
-    run_error_dialog(title, text);
+    if (quit_from_system_) return;
+    run_error_dialog(title, text, &showing_dialog_);
 }
 
 base::Result<std::shared_ptr<Window>> GtkApp::create_window(WindowSpec spec) {
@@ -85,7 +110,24 @@ void GtkApp::wait_readable(int fd, std::chrono::steady_clock::time_point deadlin
     // sooner. Nothing else is shown: no window exists yet, and run events are held until the
     // start-up hook returns.
     if (!warm_view_) warm_view_ = warm_up_web_view();
-    iterate_until_readable(fd, deadline);
+    iterate_until_readable(fd, deadline, [this] { return exit_code_.has_value(); });
+}
+
+std::unique_ptr<EventSource> GtkApp::when_readable(int fd, std::function<void()> callback) {
+    return watch_readable(fd, std::move(callback));
+}
+
+std::unique_ptr<EventSource> GtkApp::after(std::chrono::milliseconds delay,
+                                           std::function<void()> callback) {
+    return start_timer(delay, std::move(callback));
+}
+
+void GtkApp::reload_failed_pages() {
+    gtk::reload_failed_pages();
+}
+
+void GtkApp::open_in_browser(const url::Url& target) {
+    start_system_opener(target.href());
 }
 
 }  // namespace shell::gtk

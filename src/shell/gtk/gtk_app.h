@@ -27,19 +27,28 @@ public:
     base::Result<std::filesystem::path> app_data_dir() const override;
     base::Result<std::filesystem::path> resource_dir() const override;
     void request_exit(int code) override;
+    bool exit_requested() const override { return exit_code_.has_value(); }
     void show_error_dialog(const std::string& title, const std::string& text) override;
     base::Result<std::shared_ptr<Window>> create_window(WindowSpec spec) override;
     void wait_readable(int fd, std::chrono::steady_clock::time_point deadline) override;
+    std::unique_ptr<EventSource> when_readable(int fd, std::function<void()> callback) override;
+    std::unique_ptr<EventSource> after(std::chrono::milliseconds delay,
+                                       std::function<void()> callback) override;
+    void reload_failed_pages() override;
+    void open_in_browser(const url::Url& target) override;
 
 private:
     static gboolean on_startup(gpointer app);
     static gboolean on_quit_signal(gpointer app);
+    void quit_from_system();
 
     StartupHook hook_;
     std::string identifier_;
     std::shared_ptr<RunEventQueue> events_ = std::make_shared<RunEventQueue>();
     std::optional<int> exit_code_;  // the first request wins
     bool loop_ended_ = false;
+    bool quit_from_system_ = false;
+    GtkDialog* showing_dialog_ = nullptr;  // the error dialog on screen, if any
     std::vector<guint> signal_sources_;
     GObjectRef<WebKitWebView> warm_view_;  // for the first window, once it is warm
 };

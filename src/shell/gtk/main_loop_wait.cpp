@@ -31,7 +31,8 @@ gboolean on_deadline(gpointer data) {
 
 }  // namespace
 
-void iterate_until_readable(int fd, std::chrono::steady_clock::time_point deadline) {
+void iterate_until_readable(int fd, std::chrono::steady_clock::time_point deadline,
+                            const std::function<bool()>& interrupted) {
     using namespace std::chrono;
     const auto left = std::max<milliseconds::rep>(
         0, ceil<milliseconds>(deadline - steady_clock::now()).count());
@@ -39,7 +40,7 @@ void iterate_until_readable(int fd, std::chrono::steady_clock::time_point deadli
     wait.readable_source =
         g_unix_fd_add(fd, GIOCondition(G_IO_IN | G_IO_HUP | G_IO_ERR), on_readable, &wait);
     wait.deadline_source = g_timeout_add(static_cast<guint>(left), on_deadline, &wait);
-    while (!wait.done) g_main_context_iteration(nullptr, TRUE);
+    while (!wait.done && !interrupted()) g_main_context_iteration(nullptr, TRUE);
     if (wait.readable_source) g_source_remove(wait.readable_source);
     if (wait.deadline_source) g_source_remove(wait.deadline_source);
 }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "shell/gtk/new_window.h"
+#include "shell/gtk/page_load_failures.h"
 #include "shell/gtk/web_view_policy.h"
 #include "shell/gtk/window_context.h"
 #include "shell/gtk/window_events.h"
@@ -91,6 +92,7 @@ base::Result<std::shared_ptr<Window>> create_shell_window(WindowSpec spec,
     connect_window_events(context);
     connect_web_view_policy(context);
     connect_new_window_requests(context);
+    track_page_load_failures(web_view.get());
     if (answers_request) {
         // WebKit loads the request's target into the view itself once `create` returns it.
         show_when_ready(context);

@@ -8,6 +8,8 @@
 namespace shell::scripted {
 namespace {
 
+class IdleSource final : public EventSource {};
+
 class ScriptedWindow final : public Window {
 public:
     explicit ScriptedWindow(std::string label) : label_(std::move(label)) {}
@@ -44,6 +46,7 @@ base::Result<std::filesystem::path> App::resource_dir() const {
 }
 
 void App::request_exit(int code) {
+    if (exit_code_) return;
     exit_code_ = code;
     if (on_event_) on_event_(*this, ExitRequestedEvent{code});
 }
@@ -62,5 +65,14 @@ base::Result<std::shared_ptr<Window>> App::create_window(WindowSpec spec) {
 void App::wait_readable(int fd, std::chrono::steady_clock::time_point deadline) {
     base::wait_readable(fd, deadline);
 }
+
+std::unique_ptr<EventSource> App::when_readable(int, std::function<void()>) {
+    return std::make_unique<IdleSource>();
+}
+
+std::unique_ptr<EventSource> App::after(std::chrono::milliseconds, std::function<void()>) {
+    return std::make_unique<IdleSource>();
+}
+
 
 }  // namespace shell::scripted

@@ -36,9 +36,16 @@ public:
     base::Result<std::filesystem::path> app_data_dir() const override;
     base::Result<std::filesystem::path> resource_dir() const override;
     void request_exit(int code) override;
+    bool exit_requested() const override { return exit_code_.has_value(); }
     void show_error_dialog(const std::string& title, const std::string& text) override;
     base::Result<std::shared_ptr<Window>> create_window(WindowSpec spec) override;
     void wait_readable(int fd, std::chrono::steady_clock::time_point deadline) override;
+    // There is no event loop beyond the script: sources are kept and never fire.
+    std::unique_ptr<EventSource> when_readable(int fd, std::function<void()> callback) override;
+    std::unique_ptr<EventSource> after(std::chrono::milliseconds delay,
+                                       std::function<void()> callback) override;
+    void reload_failed_pages() override {}
+    void open_in_browser(const url::Url& target) override { opened_.push_back(target.href()); }
 
     struct Dialog {
         std::string title;
@@ -48,6 +55,7 @@ public:
     const std::vector<WindowSpec>& windows() const { return windows_; }
     const std::vector<Dialog>& dialogs() const { return dialogs_; }
     const std::optional<int>& exit_code() const { return exit_code_; }
+    const std::vector<std::string>& opened_in_browser() const { return opened_; }
 
 private:
     StartupHook hook_;
@@ -55,6 +63,7 @@ private:
     RunCallback on_event_;
     std::vector<WindowSpec> windows_;
     std::vector<Dialog> dialogs_;
+    std::vector<std::string> opened_;
     std::optional<int> exit_code_;
 };
 

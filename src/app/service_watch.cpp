@@ -1,0 +1,125 @@
+#include "app/service_watch.h"
+
+#include <sys/wait.h>
+
+#include <cstring>
+#include <string>
+#include <utility>
+
+#include "app/failure_report.h"
+#include "manifest/manifest.h"
+#include "service/contract.h"
+#include "service/readiness.h"
+
+namespace app {
+namespace {
+
+using namespace std::chrono_literals;
+
+// A restarted service that ends within this time after announcing itself failed to come back.
+constexpr auto settling_time = 5s;
+
+constexpr std::string_view restart_failed_prefix =
+    "Corvel preview: caption service could not be restarted: ";
+constexpr std::string_view restart_failed_dialog_text =
+    "The local caption service stopped and could not be restarted. Quit and start Corvel "
+    "preview again.";
+
+// "exit status 3" or "signal KILL", the signal named as kill -l names it.
+std::string describe_end(std::optional<int> wait_status) {
+    if (wait_status && WIFSIGNALED(*wait_status)) {
+        const int signal = WTERMSIG(*wait_status);
+        const char* name = sigabbrev_np(signal);
+        return "signal " + (name ? std::string(name) : std::to_string(signal));
+    }
+    if (wait_status && WIFEXITED(*wait_status)) {
+        return "exit status " + std::to_string(WEXITSTATUS(*wait_status));
+    }
+    return "exit status unknown";
+}
+
+}  // namespace
+
+ServiceWatch::ServiceWatch(shell::App& app, service::Backend& backend,
+                           service::ProcessDescription command, std::uint16_t port)
+    : app_(app), backend_(backend), command_(std::move(command)), port_(port) {}
+
+void ServiceWatch::watch() {
+    end_watch_ = app_.when_readable(backend_.end_fd(), [this] { on_end(); });
+}
+
+void ServiceWatch::on_end() {
+    const auto status = backend_.take_ended();
+    if (!status) return watch();
+    if (app_.exit_requested()) return;
+    const std::string end = "caption service ended (" + describe_end(*status) + ")";
+    write_stderr_line("Corvel preview: " + end + "; restarting");
+    const bool came_back = !restarted_at_ || Clock::now() - *restarted_at_ >= settling_time;
+    restarted_at_.reset();
+    if (came_back) {
+        restart();
+    } else {
+        failed(base::Error("the " + end + " right after it started"));
+    }
+}
+
+// The same program, arguments, folder and environment as at the start, so the new service
+// takes the same port and the windows' pages find it again.
+void ServiceWatch::restart() {
+    retry_.reset();
+    auto child = service::spawn_with_pipes(command_);
+    if (!child) return failed(std::move(child).error());
+    backend_.adopt(std::move(child).value());
+    auto announcement = service::start_readiness_monitor(backend_.take_output_pipes());
+    if (!announcement) return failed(std::move(announcement).error());
+    announcement_.emplace(std::move(announcement).value());
+    announcement_watch_ =
+        app_.when_readable(announcement_->settled_fd(), [this] { on_announcement_settled(); });
+    announcement_deadline_ = app_.after(service::announcement_wait_limit, [this] {
+        failed(base::Error("Local caption service did not start"));
+    });
+}
+
+void ServiceWatch::on_announcement_settled() {
+    const std::optional<std::uint16_t> port = announcement_->receive_for(0s);
+    stop_waiting();
+    if (!port) return failed(base::Error("Local caption service did not start"));
+    // The windows stay on their origin, so a service on any other port is of no use.
+    if (*port != port_) {
+        return failed(base::Error(
+            "Saved caption port is occupied. Close the other Corvel preview instance and try "
+            "again."));
+    }
+    restarted();
+}
+
+void ServiceWatch::restarted() {
+    restarted_at_ = Clock::now();
+    app_.reload_failed_pages();
+    watch();
+}
+
+void ServiceWatch::failed(base::Error error) {
+    stop_waiting();
+    backend_.stop();
+    const auto delay = policy_.after_failure(Clock::now());
+    if (!delay) return give_up(error);
+    retry_ = app_.after(*delay, [this] { restart(); });
+}
+
+// The exit is requested before the dialog, so that a quit from the system while it is shown
+// closes it without changing the status.
+void ServiceWatch::give_up(const base::Error& error) {
+    write_error_line(restart_failed_prefix, error);
+    app_.request_exit(1);
+    app_.show_error_dialog(std::string(manifest::context().product_name),
+                           std::string(restart_failed_dialog_text));
+}
+
+void ServiceWatch::stop_waiting() {
+    announcement_watch_.reset();
+    announcement_deadline_.reset();
+    announcement_.reset();
+}
+
+}  // namespace app

@@ -1,0 +1,27 @@
+#include "base/spawn_file_actions.h"
+
+#include <unistd.h>
+
+namespace base {
+
+SpawnFileActions::SpawnFileActions() {
+    ::posix_spawn_file_actions_init(&actions_);
+}
+
+SpawnFileActions::~SpawnFileActions() {
+    ::posix_spawn_file_actions_destroy(&actions_);
+}
+
+int SpawnFileActions::change_directory(const std::filesystem::path& directory) {
+    return ::posix_spawn_file_actions_addchdir_np(&actions_, directory.c_str());
+}
+
+int SpawnFileActions::duplicate(int fd, int target) {
+    return ::posix_spawn_file_actions_adddup2(&actions_, fd, target);
+}
+
+int SpawnFileActions::close_all_but_standard_streams() {
+    return ::posix_spawn_file_actions_addclosefrom_np(&actions_, STDERR_FILENO + 1);
+}
+
+}  // namespace base

@@ -1,0 +1,52 @@
+#include "shell/gtk/page_load_failures.h"
+
+#include <gtk/gtk.h>
+
+#include <string>
+
+namespace shell::gtk {
+namespace {
+
+constexpr const char* failed_address_key = "corvel-failed-address";
+
+// A load that was cancelled (a refused navigation, a new one started) did not fail.
+bool is_failure(const GError* error) {
+    return error->domain == WEBKIT_NETWORK_ERROR && error->code != WEBKIT_NETWORK_ERROR_CANCELLED;
+}
+
+gboolean on_load_failed(WebKitWebView* web_view, WebKitLoadEvent, gchar* address, GError* error,
+                        gpointer) {
+    if (!is_failure(error)) return FALSE;
+    g_object_set_data_full(G_OBJECT(web_view), failed_address_key, g_strdup(address), g_free);
+    return TRUE;
+}
+
+void on_load_changed(WebKitWebView* web_view, WebKitLoadEvent event, gpointer) {
+    if (event == WEBKIT_LOAD_COMMITTED) g_object_set_data(G_OBJECT(web_view), failed_address_key, nullptr);
+}
+
+void reload_if_failed(WebKitWebView* web_view) {
+    const auto* address = static_cast<const char*>(g_object_get_data(G_OBJECT(web_view), failed_address_key));
+    if (!address) return;
+    const std::string again(address);
+    g_object_set_data(G_OBJECT(web_view), failed_address_key, nullptr);
+    webkit_web_view_load_uri(web_view, again.c_str());
+}
+
+}  // namespace
+
+void track_page_load_failures(WebKitWebView* web_view) {
+    g_signal_connect(web_view, "load-failed", G_CALLBACK(on_load_failed), nullptr);
+    g_signal_connect(web_view, "load-changed", G_CALLBACK(on_load_changed), nullptr);
+}
+
+void reload_failed_pages() {
+    GList* windows = gtk_window_list_toplevels();
+    for (GList* item = windows; item; item = item->next) {
+        GtkWidget* child = GTK_IS_BIN(item->data) ? gtk_bin_get_child(GTK_BIN(item->data)) : nullptr;
+        if (child && WEBKIT_IS_WEB_VIEW(child)) reload_if_failed(WEBKIT_WEB_VIEW(child));
+    }
+    g_list_free(windows);
+}
+
+}  // namespace shell::gtk
