@@ -3,7 +3,8 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import { isRunning } from './harness/processes.mjs';
-import { startShell } from './harness/program.mjs';
+import { installFixture, startShell } from './harness/program.mjs';
+import { waitFor } from './harness/wait.mjs';
 import { requestClose } from './harness/x-windows.mjs';
 import { useXSession } from './harness/x-session.mjs';
 
@@ -40,3 +41,39 @@ for (const signal of ['SIGTERM', 'SIGINT', 'SIGHUP']) {
     await assertOrderlyQuit(shell);
   });
 }
+
+test('a quit signal while the service has not announced itself stops it at once, with no dialog', async (t) => {
+  const install = await installFixture(t, { wishes: { silent: true } });
+  const run = install.launch(session);
+  const service = await run.service();
+  const signalled = Date.now();
+  run.signal('SIGTERM');
+  assert.deepEqual(await run.exited(), { code: 0, signal: null });
+  // Well before the 15 s the announcement may take.
+  assert.ok(Date.now() - signalled < 10_000, 'the wait ended when the signal came');
+  assert.equal(install.inputOf(service), 'OV_SHUTDOWN\n');
+  assert.equal(isRunning(service.pid), false);
+  assert.equal(run.stderr, '');
+  assert.equal(install.instanceLockIsFree(), true);
+});
+
+test('a quit signal while the failure dialog is shown closes it and the status stays 1', async (t) => {
+  const install = await installFixture(t, { remove: ['dist/index.html'] });
+  const run = install.launch(session);
+  await run.dialog(session);
+  run.signal('SIGTERM');
+  assert.deepEqual(await run.exited(), { code: 1, signal: null });
+  assert.equal(run.stderr, 'Corvel preview startup failed: Bundled runtime is incomplete\n');
+});
+
+test('every window leaves the screen at once while a slow service is being stopped', async (t) => {
+  const shell = await startShell(t, session, { wishes: { ignoreShutdown: true } });
+  const { pages, run, service, start, mainWindow } = shell;
+  await pages.evaluate(start, `window.open('/probe.html?tag=audience');`);
+  await run.window(session, 'audience-1');
+  await requestClose(session, mainWindow.id);
+  await waitFor('no window of the program on screen', async () => (await run.windows(session)).length === 0);
+  assert.equal(isRunning(service.pid), true, 'the service is still in its grace period');
+  assert.deepEqual(await run.exited(), { code: 0, signal: null });
+  assert.equal(isRunning(service.pid), false);
+});

@@ -9,9 +9,11 @@ namespace {
 
 constexpr const char* failed_address_key = "corvel-failed-address";
 
-// A load that was cancelled (a refused navigation, a new one started) did not fail.
+// A page that could not be fetched (the service refused the connection, say); a load that
+// was cancelled (a new one started) or stopped by a policy (a download) did not fail.
 bool is_failure(const GError* error) {
-    return error->domain == WEBKIT_NETWORK_ERROR && error->code != WEBKIT_NETWORK_ERROR_CANCELLED;
+    if (error->domain == WEBKIT_NETWORK_ERROR) return error->code != WEBKIT_NETWORK_ERROR_CANCELLED;
+    return error->domain == G_IO_ERROR && error->code != G_IO_ERROR_CANCELLED;
 }
 
 gboolean on_load_failed(WebKitWebView* web_view, WebKitLoadEvent, gchar* address, GError* error,
