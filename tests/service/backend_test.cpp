@@ -1,6 +1,7 @@
 #include "service/backend.h"
 
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <sys/wait.h>
 
 #include <chrono>
@@ -67,6 +68,46 @@ TEST(Backend, AServiceThatHasAlreadyEndedIsReapedAtOnce) {
 
     EXPECT_LT(stopping, 30ms + 120ms);
     EXPECT_TRUE(process_gone(pid));
+}
+
+TEST(Backend, AServiceThatSomethingElseReapedEndsTheWaitAtOnce) {
+    service::ChildProcess child = start_fixture("exit-early.sh");
+    const pid_t pid = child.pid();
+    ASSERT_EQ(::waitpid(pid, nullptr, 0), pid);
+    service::Backend backend(std::move(child));
+
+    // Neither a spin on the failing exit check until the grace period ends, nor a kill.
+    const auto stopping = time_of([&] { backend.stop(); });
+
+    EXPECT_LT(stopping, 30ms + 120ms);
+}
+
+TEST(Backend, AnEndedServiceIsTakenWithItsStatusAndANewOneAdopted) {
+    service::Backend backend(start_fixture("exit-early.sh"));
+    const service::OutputPipes first_pipes = backend.take_output_pipes();
+    pollfd ended{.fd = backend.end_fd(), .events = POLLIN, .revents = 0};
+    ASSERT_EQ(::poll(&ended, 1, 10'000), 1) << "the end descriptor turns readable";
+
+    const auto status = backend.take_ended();
+
+    ASSERT_TRUE(status.has_value());
+    ASSERT_TRUE(status->has_value());
+    EXPECT_TRUE(WIFEXITED(**status));
+    EXPECT_EQ(WEXITSTATUS(**status), 3);
+    EXPECT_EQ(backend.end_fd(), -1);
+    EXPECT_FALSE(backend.take_ended().has_value()) << "nothing is owned any more";
+
+    service_test::TempDir dir;
+    const auto input_copy = dir.path() / "stdin";
+    service::ChildProcess next = start_fixture("obey-shutdown.sh", {input_copy.native()});
+    const pid_t next_pid = next.pid();
+    backend.adopt(std::move(next));
+    EXPECT_FALSE(backend.take_ended().has_value()) << "the new one runs";
+    auto pipes = backend.take_output_pipes();
+    EXPECT_EQ(read_line(pipes.output.get()), "ready");
+    backend.stop();
+    EXPECT_EQ(read_file(input_copy), "OV_SHUTDOWN\n");
+    EXPECT_TRUE(process_gone(next_pid));
 }
 
 TEST(Backend, DroppingItStopsTheService) {
