@@ -29,3 +29,8 @@ export async function registerOpenerRecorder(home) {
 export function openedUrls(home) {
   return readJsonLines(path.join(home, 'opened.jsonl'));
 }
+
+// For each time the handler ran: what its open descriptors led to (paths, pipes, sockets).
+export function openerDescriptors(home) {
+  return readJsonLines(path.join(home, 'opener-descriptors.jsonl'));
+}

@@ -9,7 +9,7 @@ import { readFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { readJsonLines } from './json-lines.mjs';
-import { openedUrls, registerOpenerRecorder } from './opener.mjs';
+import { openedUrls, openerDescriptors, registerOpenerRecorder } from './opener.mjs';
 import { Pages } from './pages.mjs';
 import { exitOf, isRunning, killQuietly, spawnTied } from './processes.mjs';
 import { waitFor } from './wait.mjs';
@@ -131,6 +131,10 @@ class Installation {
     return openedUrls(this.home);
   }
 
+  openerDescriptors() {
+    return openerDescriptors(this.home);
+  }
+
   // Whether another process could take the program's instance lock right now.
   instanceLockIsFree() {
     return spawnSync('flock', ['--nonblock', path.join(this.appDataDir, 'instance.lock'), 'true']).status === 0;
@@ -145,13 +149,15 @@ class Installation {
     return { ...programEnvironment(session, this.home), ...(this.outside && proxyEnvironment(this.outside.origin)) };
   }
 
-  // Options: env, the exact environment to use instead of the desktop's.
-  launch(session, { env = this.environment(session) } = {}) {
+  // Options: env, the exact environment to use instead of the desktop's; leftOpen,
+  // descriptors the program gets from its launcher beyond its standard streams (from 3 on),
+  // as a careless launcher might leave them.
+  launch(session, { env = this.environment(session), leftOpen = [] } = {}) {
     const run = new ShellRun(this, spawnTied(this.program, [], {
       cwd: this.root,
       env,
       detached: true, // a process group of its own, so that cleaning up reaches WebKit's processes
-      stdio: ['ignore', 'ignore', 'pipe'],
+      stdio: ['ignore', 'ignore', 'pipe', ...leftOpen],
     }));
     this.runs.push(run);
     return run;
