@@ -3,6 +3,7 @@
 // dialog and status 1.
 import assert from 'node:assert/strict';
 import { readFileSync, statSync } from 'node:fs';
+import net from 'node:net';
 import path from 'node:path';
 import { test } from 'node:test';
 import { Pages } from './harness/pages.mjs';
@@ -79,4 +80,44 @@ test('a service that keeps ending is given up: the dialog, status 1, no service 
   await pressReturn(session, dialog.id);
   assert.deepEqual(await run.exited(), { code: 1, signal: null });
   assert.equal(install.instanceLockIsFree(), true);
+});
+
+test('a quit while the restarted service is starting stops it and exits 0', async (t) => {
+  const { install, run, service } = await startShell(t, session, { wishes: { slowRestart: true } });
+  process.kill(service.pid, 'SIGKILL');
+  const restarted = await waitFor('a second service', () => run.services()[1]);
+
+  run.signal('SIGTERM');
+
+  assert.deepEqual(await run.exited(), { code: 0, signal: null });
+  assert.equal(install.inputOf(restarted), 'OV_SHUTDOWN\n');
+  assert.equal(isRunning(restarted.pid), false);
+  assert.deepEqual(await run.windows(session), []);
+});
+
+test('a restart that finds its port taken is tried again, and succeeds once the port is free', async (t) => {
+  const { run, service, mainWindow } = await startShell(t, session, { wishes: { slowRestart: true } });
+  process.kill(service.pid, 'SIGKILL');
+  // Taken while the restarted service waits before listening.
+  const squatter = await waitFor('the port to be ours', () => new Promise((resolve) => {
+    // Connections the page makes meanwhile are dropped, so that closing is not held up.
+    const server = net.createServer((socket) => socket.destroy());
+    server.once('error', () => resolve(false));
+    server.listen(service.port, '127.0.0.1', () => resolve(server));
+  }), { interval: 20 });
+  const elsewhere = await waitFor('a restarted service on another port', () => run.services()[1]);
+  assert.notEqual(elsewhere.port, service.port);
+  await new Promise((resolve) => squatter.close(resolve));
+
+  const back = await waitFor('a service on the port again', () =>
+    run.services().find((each) => each.port === service.port && each.pid !== service.pid));
+  const answer = await fetch(`http://127.0.0.1:${service.port}/`);
+  assert.equal(answer.status, 200);
+  assert.equal(isRunning(elsewhere.pid), false, 'the one on another port was stopped');
+  assert.equal(run.stderr, 'Corvel preview: caption service ended (signal KILL); restarting\n');
+  assert.deepEqual((await run.windows(session)).map((window) => window.id), [mainWindow.id]);
+
+  run.signal('SIGTERM');
+  assert.deepEqual(await run.exited(), { code: 0, signal: null });
+  assert.equal(isRunning(back.pid), false);
 });
