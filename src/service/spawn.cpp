@@ -39,6 +39,9 @@ public:
     int duplicate(int fd, int target) {
         return ::posix_spawn_file_actions_adddup2(&actions_, fd, target);
     }
+    int close_from(int lowest) {
+        return ::posix_spawn_file_actions_addclosefrom_np(&actions_, lowest);
+    }
     const posix_spawn_file_actions_t* get() const { return &actions_; }
 
 private:
@@ -77,7 +80,10 @@ int prepare(FileActions& actions, const ProcessDescription& description, const P
     }
     if (int failure = actions.duplicate(input.read.get(), STDIN_FILENO)) return failure;
     if (int failure = actions.duplicate(output.write.get(), STDOUT_FILENO)) return failure;
-    return actions.duplicate(error.write.get(), STDERR_FILENO);
+    if (int failure = actions.duplicate(error.write.get(), STDERR_FILENO)) return failure;
+    // Whatever started the shell may have left descriptors open without close-on-exec;
+    // they are not the service's to hold.
+    return actions.close_from(STDERR_FILENO + 1);
 }
 
 }  // namespace

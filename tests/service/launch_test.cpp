@@ -1,6 +1,5 @@
 #include "service/launch.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -142,21 +141,13 @@ TEST_F(LaunchTest, TheEnvironmentHoldsOnlyTheAllowListAndTheSettings) {
 }
 
 TEST_F(LaunchTest, TheServiceInheritsOnlyItsStandardStreams) {
-    // Descriptors this test process was itself given without close-on-exec are not the
-    // launch's to close; only its own must not reach the service.
-    std::set<int> expected = {0, 1, 2};
-    for (const auto& entry : fs::directory_iterator("/proc/self/fd")) {
-        const int fd = std::stoi(entry.path().filename());
-        const int flags = ::fcntl(fd, F_GETFD);
-        if (flags >= 0 && (flags & FD_CLOEXEC) == 0) expected.insert(fd);
-    }
     fs::create_directories(data_dir_);
     auto lock = app::take_instance_lock(data_dir_);
     ASSERT_TRUE(lock.ok());
 
     launch(std::nullopt);
 
-    EXPECT_EQ(lines_as_numbers(recorded("descriptors")), expected);
+    EXPECT_EQ(lines_as_numbers(recorded("descriptors")), (std::set<int>{0, 1, 2}));
 }
 
 TEST_F(LaunchTest, ANodeThatCannotBeRunFailsWithTheOperatingSystemsError) {
