@@ -20,6 +20,7 @@
 #include "service/port_file.h"
 #include "service/readiness.h"
 #include "service/runtime_check.h"
+#include "service/service_log.h"
 #include "url/url.h"
 #include "windows/main_window.h"
 #include "windows/service_address.h"
@@ -94,6 +95,7 @@ private:
         if (!preload) return base::Error("Invalid runtime preload path");
         auto child = service::launch_service(runtime_, *preload, app_data_dir_, saved_port_);
         if (!child) return std::move(child).error();
+        service_pid_ = child->pid();
         backend_ = std::make_unique<service::Backend>(std::move(child).value());
         return base::Ok{};
     }
@@ -101,7 +103,8 @@ private:
     // A reader that cannot be started leaves the shell unable to supervise the service:
     // that is fatal, not a start-up error, so it ends the process without a dialog.
     base::Status start_readers() {
-        auto receiver = service::start_readiness_monitor(backend_->take_output_pipes());
+        auto receiver =
+            service::start_readiness_monitor(backend_->take_output_pipes(), service_log_sink());
         if (!receiver) {
             backend_.reset();
             lock_.reset();
@@ -110,6 +113,19 @@ private:
         }
         receiver_.emplace(std::move(receiver).value());
         return base::Ok{};
+    }
+
+    // The service's standard error is kept for support. Without a folder for the log, or a
+    // thread to write it, there is no log; the start goes on as it would.
+    service::ServiceLogSink service_log_sink() const {
+        auto dir = app_.app_state_dir();
+        if (!dir) return {};
+        std::error_code error;
+        std::filesystem::create_directories(*dir, error);
+        if (error) return {};
+        auto log = service::ServiceLog::start(*dir);
+        if (!log) return {};
+        return (*log)->begin_service(service_pid_);
     }
 
     // The shell may use the wait to start its web engine, so the page shows sooner.
@@ -144,6 +160,7 @@ private:
     std::filesystem::path app_data_dir_;
     service::RuntimePaths runtime_;
     std::optional<std::uint16_t> saved_port_;
+    pid_t service_pid_ = 0;
     std::uint16_t port_ = 0;
     std::optional<base::UniqueFd> lock_;
     std::unique_ptr<service::Backend> backend_;
