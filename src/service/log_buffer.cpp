@@ -9,6 +9,8 @@ LogBuffer::LogBuffer(std::size_t capacity) : capacity_(capacity) {
 }
 
 void LogBuffer::append(LineState& stream, std::string_view bytes) {
+    // When all the bytes fit, so does each of their lines: the common case takes one copy.
+    if (!bytes.empty() && !stream.dropping && fits(stream, bytes)) return keep(stream, bytes);
     while (!bytes.empty()) {
         const std::size_t line_feed = bytes.find('\n');
         const std::size_t length = line_feed == std::string_view::npos ? bytes.size() : line_feed + 1;
@@ -36,16 +38,21 @@ void LogBuffer::append_segment(LineState& stream, std::string_view segment) {
         stream.dropping = !ends_line;
         return;
     }
-    // The byte kept for an open line's LF is the stream's own to use.
-    const std::size_t needed = segment.size() + (ends_line ? 0 : 1);
-    const std::size_t available = room() + (stream.open_line ? 1 : 0);
-    if (needed <= available) {
-        bytes_.append(segment);
-        set_open(stream, !ends_line);
-        return;
-    }
+    if (fits(stream, segment)) return keep(stream, segment);
     end_stream(stream);
     stream.dropping = !ends_line;
+}
+
+// Whether the bytes fit, with room for a LF should they leave a line open. The byte kept
+// for the stream's own open line is its to use.
+bool LogBuffer::fits(const LineState& stream, std::string_view bytes) const {
+    const std::size_t needed = bytes.size() + (bytes.back() == '\n' ? 0 : 1);
+    return needed <= room() + (stream.open_line ? 1 : 0);
+}
+
+void LogBuffer::keep(LineState& stream, std::string_view bytes) {
+    bytes_.append(bytes);
+    set_open(stream, bytes.back() != '\n');
 }
 
 void LogBuffer::set_open(LineState& stream, bool open) {

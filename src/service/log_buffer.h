@@ -33,6 +33,8 @@ public:
 
 private:
     void append_segment(LineState& stream, std::string_view segment);
+    bool fits(const LineState& stream, std::string_view bytes) const;
+    void keep(LineState& stream, std::string_view bytes);
     void set_open(LineState& stream, bool open);
     std::size_t room() const { return capacity_ - bytes_.size() - open_lines_; }
 

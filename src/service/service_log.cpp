@@ -42,14 +42,18 @@ void write_until_closed(const std::shared_ptr<LogQueue>& queue, RotatingLogFile&
     while (take_batch(*queue, batch)) file.append(batch);
 }
 
-// Makes the change under the lock, and wakes the log's thread for what it added.
+// Makes the change under the lock. The log's thread only waits while the buffer is empty,
+// so only the first bytes after that need to wake it.
 template <typename Change>
 void change_buffer(LogQueue& queue, Change change) {
+    bool first_bytes = false;
     {
         std::lock_guard lock(queue.mutex);
+        first_bytes = queue.buffer.empty();
         change(queue.buffer);
+        first_bytes = first_bytes && !queue.buffer.empty();
     }
-    queue.changed.notify_one();
+    if (first_bytes) queue.changed.notify_one();
 }
 
 std::string start_header(pid_t pid) {
