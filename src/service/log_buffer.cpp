@@ -13,7 +13,8 @@ void LogBuffer::append(LineState& stream, std::string_view bytes) {
     if (!bytes.empty() && !stream.dropping && fits(stream, bytes)) return keep(stream, bytes);
     while (!bytes.empty()) {
         const std::size_t line_feed = bytes.find('\n');
-        const std::size_t length = line_feed == std::string_view::npos ? bytes.size() : line_feed + 1;
+        const std::size_t length =
+            line_feed == std::string_view::npos ? bytes.size() : line_feed + 1;
         append_segment(stream, bytes.substr(0, length));
         bytes.remove_prefix(length);
     }

@@ -36,10 +36,10 @@ bool take_batch(LogQueue& queue, std::string& batch) {
     return true;
 }
 
-void write_until_closed(const std::shared_ptr<LogQueue>& queue, RotatingLogFile& file) {
+void write_until_closed(LogQueue& queue, RotatingLogFile& file) {
     std::string batch;
     batch.reserve(LogQueue::capacity);
-    while (take_batch(*queue, batch)) file.append(batch);
+    while (take_batch(queue, batch)) file.append(batch);
 }
 
 // Makes the change under the lock. The log's thread only waits while the buffer is empty,
@@ -60,7 +60,9 @@ std::string start_header(pid_t pid) {
     const std::time_t now = std::time(nullptr);
     std::tm local{};
     char time[64] = "";
-    if (::localtime_r(&now, &local)) std::strftime(time, sizeof time, "%Y-%m-%d %H:%M:%S %z", &local);
+    if (::localtime_r(&now, &local)) {
+        std::strftime(time, sizeof time, "%Y-%m-%d %H:%M:%S %z", &local);
+    }
     return "--- " + std::string(time) + " caption service started, process " +
            std::to_string(pid) + " ---\n";
 }
@@ -69,8 +71,9 @@ std::string start_header(pid_t pid) {
 
 base::Result<std::shared_ptr<ServiceLog>> ServiceLog::start(const std::filesystem::path& folder) {
     auto queue = std::make_shared<LogQueue>();
-    auto started = start_detached([queue, file = RotatingLogFile(folder / log_file_name)]() mutable {
-        write_until_closed(queue, file);
+    RotatingLogFile file(folder / log_file_name);
+    auto started = start_detached([queue, file = std::move(file)]() mutable {
+        write_until_closed(*queue, file);
     });
     if (!started) return std::move(started).error();
     return std::shared_ptr<ServiceLog>(new ServiceLog(std::move(queue)));

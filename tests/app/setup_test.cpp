@@ -175,8 +175,8 @@ TEST_F(SetupTest, TheServicesStandardErrorGoesToTheLogInTheStateFolderItMakes) {
     const fs::path log = root() / "state" / "app.orvanta.captions.corvel" / "service.log";
     ASSERT_TRUE(service_test::eventually([&] { return read_file(log).ends_with("warming up\n"); }))
         << read_file(log);
-    const std::string header_end =
-        " caption service started, process " + std::to_string(started()["pid"].get<int>()) + " ---\n";
+    const int pid = started()["pid"];
+    const std::string header_end = " caption service started, process " + std::to_string(pid) + " ---\n";
     EXPECT_TRUE(read_file(log).ends_with(header_end + "starting\nwarming up\n")) << read_file(log);
 }
 

@@ -33,10 +33,10 @@ std::shared_ptr<service::ServiceLog> start_log(const fs::path& folder) {
 // held-up drain go on before the failure is reported.
 bool drains_to_the_end(service::ChildProcess& child, service::ServiceLog& log,
                        const std::function<void()>& unblock) {
-    auto draining = std::async(std::launch::async, [error = std::move(child.error),
-                                                    sink = log.begin_service(child.pid())]() mutable {
+    auto drain = [error = std::move(child.error), sink = log.begin_service(child.pid())]() mutable {
         service::drain(std::move(error), std::move(sink));
-    });
+    };
+    auto draining = std::async(std::launch::async, std::move(drain));
     child.input.reset();
     const bool drained = draining.wait_for(60s) == std::future_status::ready;
     if (!drained) unblock();
