@@ -8,8 +8,8 @@
 #include <chrono>
 #include <filesystem>
 #include <future>
-#include <regex>
 #include <string>
+#include <string_view>
 
 #include "base/unique_fd.h"
 #include "service/output_readers.h"
@@ -44,10 +44,23 @@ bool drains_to_the_end(service::ChildProcess& child, service::ServiceLog& log,
     return drained && service_test::ends_within(child, 10s);
 }
 
-// A header line: local date and time with the zone's offset, and the process id.
-std::string header_pattern(int pid) {
-    return R"(--- \d{4}-\d\d-\d\d \d\d:\d\d:\d\d [+-]\d{4} caption service started, process )" +
+// A header line: local date and time with the zone's offset, and the process id. In the
+// shape, '#' stands for a digit and '~' for a sign.
+std::string header_shape(int pid) {
+    return "--- ####-##-## ##:##:## ~#### caption service started, process " +
            std::to_string(pid) + " ---\n";
+}
+
+bool has_shape(std::string_view text, std::string_view shape) {
+    if (text.size() != shape.size()) return false;
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        const char c = text[at];
+        const bool fits = shape[at] == '#'   ? c >= '0' && c <= '9'
+                          : shape[at] == '~' ? c == '+' || c == '-'
+                                             : c == shape[at];
+        if (!fits) return false;
+    }
+    return true;
 }
 
 TEST(ServiceLog, EachStartWritesAHeaderWithItsProcessIdThenItsStandardError) {
@@ -66,10 +79,10 @@ TEST(ServiceLog, EachStartWritesAHeaderWithItsProcessIdThenItsStandardError) {
 
     ASSERT_TRUE(service_test::eventually([&] { return read_file(file).ends_with("restart\n"); }))
         << read_file(file);
-    const std::regex expected("an earlier run\n" + header_pattern(4242) +
-                              "first line\nsecond line\nunfinished\n" + header_pattern(4343) +
-                              "after a restart\n");
-    EXPECT_TRUE(std::regex_match(read_file(file), expected)) << read_file(file);
+    const std::string expected = "an earlier run\n" + header_shape(4242) +
+                                 "first line\nsecond line\nunfinished\n" + header_shape(4343) +
+                                 "after a restart\n";
+    EXPECT_TRUE(has_shape(read_file(file), expected)) << read_file(file);
 }
 
 TEST(ServiceLog, WhenTheFileCannotBeOpenedNothingIsWrittenAndTheDrainGoesToTheEnd) {
@@ -109,8 +122,8 @@ TEST(ServiceLog, AWriteThatNeverReturnsDoesNotHoldTheDrainUp) {
     // The writer got no further than the pipe's room, and the header came first.
     const std::string written = read_fifo(8 * 1024 * 1024);
     EXPECT_LT(written.size(), 1024u * 1024u);
-    EXPECT_TRUE(std::regex_search(written, std::regex("^" + header_pattern(pid))))
-        << written.substr(0, 200);
+    const std::string header = header_shape(pid);
+    EXPECT_TRUE(has_shape(written.substr(0, header.size()), header)) << written.substr(0, 200);
 }
 
 }  // namespace
