@@ -1,15 +1,20 @@
 // Resident memory and throughput of the service's output readers while a service floods
 // standard error, or writes one endless line on standard output. The readers' result comes
-// only once the whole flood has been read: the port, or the end of the stream.
+// only once the whole flood has been read: the port, or the end of the stream. Standard
+// error goes to a service log in a temporary folder, as in the shell.
+#include <stdlib.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 
 #include "service/readiness.h"
+#include "service/service_log.h"
 #include "service/spawn.h"
 
 namespace {
@@ -30,7 +35,7 @@ void reset_peak() {
     std::ofstream("/proc/self/clear_refs") << "5";
 }
 
-void measure(const char* stream) {
+void measure(const char* stream, service::ServiceLog& log) {
     service::ProcessDescription flood;
     flood.program = "/bin/sh";
     flood.arguments = {FLOOD_SCRIPT, stream, std::to_string(mebibytes)};
@@ -45,7 +50,8 @@ void measure(const char* stream) {
         return;
     }
     auto receiver = service::start_readiness_monitor(
-        {.output = std::move(child->output), .error = std::move(child->error)});
+        {.output = std::move(child->output), .error = std::move(child->error)},
+        log.begin_service(child->pid()));
     if (!receiver) {
         std::printf("%s: cannot start the readers: %s\n", stream, receiver.error().text().c_str());
         return;
@@ -64,7 +70,18 @@ void measure(const char* stream) {
 
 int main() {
     std::signal(SIGPIPE, SIG_IGN);
-    measure("stderr");
-    measure("stdout");
-    measure("announcement");
+    char folder[] = "/tmp/readers-bench-XXXXXX";
+    if (::mkdtemp(folder) == nullptr) {
+        std::perror("cannot make the log folder");
+        return 1;
+    }
+    auto log = service::ServiceLog::start(folder);
+    if (!log) {
+        std::printf("cannot start the log: %s\n", log.error().text().c_str());
+        return 1;
+    }
+    for (const char* stream : {"stderr", "stderr-lines", "stdout", "announcement"}) {
+        measure(stream, **log);
+    }
+    std::filesystem::remove_all(folder);
 }

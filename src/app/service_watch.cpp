@@ -41,8 +41,13 @@ std::string describe_end(std::optional<int> wait_status) {
 }  // namespace
 
 ServiceWatch::ServiceWatch(shell::App& app, service::Backend& backend,
-                           service::ProcessDescription command, std::uint16_t port)
-    : app_(app), backend_(backend), command_(std::move(command)), port_(port) {}
+                           service::ProcessDescription command, std::uint16_t port,
+                           std::shared_ptr<service::ServiceLog> log)
+    : app_(app),
+      backend_(backend),
+      command_(std::move(command)),
+      port_(port),
+      log_(std::move(log)) {}
 
 void ServiceWatch::watch() {
     end_watch_ = app_.when_readable(backend_.end_fd(), [this] { on_end(); });
@@ -69,8 +74,10 @@ void ServiceWatch::restart() {
     retry_.reset();
     auto child = service::spawn_with_pipes(command_);
     if (!child) return failed(std::move(child).error());
+    const pid_t pid = child->pid();
     backend_.adopt(std::move(child).value());
-    auto announcement = service::start_readiness_monitor(backend_.take_output_pipes());
+    auto announcement = service::start_readiness_monitor(backend_.take_output_pipes(),
+                                                         service::log_sink(log_, pid));
     if (!announcement) return failed(std::move(announcement).error());
     announcement_.emplace(std::move(announcement).value());
     announcement_watch_ =

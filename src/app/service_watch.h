@@ -9,6 +9,7 @@
 #include "base/error.h"
 #include "service/backend.h"
 #include "service/port_channel.h"
+#include "service/service_log.h"
 #include "service/spawn.h"
 #include "shell/app.h"
 
@@ -20,9 +21,10 @@ namespace app {
 // stopping a service whose restart failed.
 class ServiceWatch {
 public:
-    // `command` starts the service on the port in use; `backend` owns the running service.
+    // `command` starts the service on the port in use; `backend` owns the running service;
+    // each start writes its standard error into `log`, when there is one.
     ServiceWatch(shell::App& app, service::Backend& backend, service::ProcessDescription command,
-                 std::uint16_t port);
+                 std::uint16_t port, std::shared_ptr<service::ServiceLog> log);
     ServiceWatch(const ServiceWatch&) = delete;
     ServiceWatch& operator=(const ServiceWatch&) = delete;
 
@@ -44,6 +46,7 @@ private:
     service::Backend& backend_;
     const service::ProcessDescription command_;
     const std::uint16_t port_;
+    const std::shared_ptr<service::ServiceLog> log_;
     RestartPolicy policy_;
     // When the latest restarted service announced itself; one that ends soon after has not
     // really come back.

@@ -21,6 +21,7 @@
 #include "service/port_file.h"
 #include "service/readiness.h"
 #include "service/runtime_check.h"
+#include "service/service_log.h"
 #include "url/url.h"
 #include "windows/main_window.h"
 #include "windows/service_address.h"
@@ -96,6 +97,7 @@ private:
         preload_url_ = std::move(preload).value();
         auto child = service::launch_service(runtime_, preload_url_, app_data_dir_, saved_port_);
         if (!child) return std::move(child).error();
+        service_pid_ = child->pid();
         backend_ = std::make_unique<service::Backend>(std::move(child).value());
         return base::Ok{};
     }
@@ -103,7 +105,9 @@ private:
     // A reader that cannot be started leaves the shell unable to supervise the service:
     // that is fatal, not a start-up error, so it ends the process without a dialog.
     base::Status start_readers() {
-        auto receiver = service::start_readiness_monitor(backend_->take_output_pipes());
+        log_ = open_service_log();
+        auto receiver = service::start_readiness_monitor(backend_->take_output_pipes(),
+                                                         service::log_sink(log_, service_pid_));
         if (!receiver) {
             backend_.reset();
             lock_.reset();
@@ -112,6 +116,19 @@ private:
         }
         receiver_.emplace(std::move(receiver).value());
         return base::Ok{};
+    }
+
+    // The service's standard error is kept for support. Without a folder for the log, or a
+    // thread to write it, there is no log; the start goes on as it would.
+    std::shared_ptr<service::ServiceLog> open_service_log() const {
+        auto dir = app_.app_state_dir();
+        if (!dir) return nullptr;
+        std::error_code error;
+        std::filesystem::create_directories(*dir, error);
+        if (error) return nullptr;
+        auto log = service::ServiceLog::start(*dir);
+        if (!log) return nullptr;
+        return std::move(log).value();
     }
 
     // The shell may use the wait to start its web engine, so the page shows sooner.
@@ -145,7 +162,7 @@ private:
         app_.state().manage(std::move(backend_));
         auto watch = std::make_unique<ServiceWatch>(
             app_, backend, service::service_command(runtime_, preload_url_, app_data_dir_, port_),
-            port_);
+            port_, log_);
         watch->watch();
         app_.state().manage(std::move(watch));
         return base::Ok{};
@@ -156,6 +173,8 @@ private:
     service::RuntimePaths runtime_;
     std::string preload_url_;
     std::optional<std::uint16_t> saved_port_;
+    pid_t service_pid_ = 0;
+    std::shared_ptr<service::ServiceLog> log_;
     std::uint16_t port_ = 0;
     std::optional<base::UniqueFd> lock_;
     std::unique_ptr<service::Backend> backend_;

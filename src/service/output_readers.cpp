@@ -43,24 +43,29 @@ bool scan_for_announcement(int fd, PortSender sender) {
     }
 }
 
-void discard_until_end(int fd) {
+// Hands every read to `take` until the end of the stream or a read error.
+template <typename Take>
+void read_until_end(int fd, Take take) {
     std::array<char, read_size> buffer;
     while (true) {
         const std::optional<std::string_view> bytes = read_some(fd, buffer);
         if (!bytes || bytes->empty()) return;
+        take(*bytes);
     }
 }
 
 }  // namespace
 
-void drain(base::UniqueFd stream) {
-    discard_until_end(stream.get());
+void drain(base::UniqueFd stream, ServiceLogSink log) {
+    read_until_end(stream.get(), [&](std::string_view bytes) { log.write(bytes); });
 }
 
 void read_announcement(base::UniqueFd output, PortSender sender) {
     // Reading on after the verdict keeps the service's writes from failing for want of a
     // reader.
-    if (scan_for_announcement(output.get(), std::move(sender))) discard_until_end(output.get());
+    if (scan_for_announcement(output.get(), std::move(sender))) {
+        read_until_end(output.get(), [](std::string_view) {});
+    }
 }
 
 }  // namespace service

@@ -1,9 +1,9 @@
 #include "service/port_file.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
-#include <array>
 #include <cerrno>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -16,22 +16,49 @@
 namespace service {
 namespace {
 
-// The whole file, or nothing when it does not exist.
-base::Result<std::optional<std::string>> read_file(const std::filesystem::path& path) {
-    base::UniqueFd file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (!file.valid()) {
-        if (errno == ENOENT) return std::optional<std::string>();
-        return base::os_error(errno);
-    }
-    std::string content;
-    std::array<char, 4096> buffer;
-    while (true) {
-        const ssize_t count = ::read(file.get(), buffer.data(), buffer.size());
+constexpr std::string_view invalid_connection = "Invalid saved connection";
+
+// A connection file is a few bytes; anything larger was not written by us.
+constexpr std::size_t largest_connection_file = 64 * 1024;
+
+// Reads at most `limit` bytes, fewer at the end of the file.
+base::Result<std::string> read_at_most(int fd, std::size_t limit) {
+    std::string content(limit, '\0');
+    std::size_t length = 0;
+    while (length < limit) {
+        const ssize_t count = ::read(fd, content.data() + length, limit - length);
         if (count < 0 && errno == EINTR) continue;
         if (count < 0) return base::os_error(errno);
-        if (count == 0) return std::optional(std::move(content));
-        content.append(buffer.data(), static_cast<std::size_t>(count));
+        if (count == 0) break;
+        length += static_cast<std::size_t>(count);
     }
+    content.resize(length);
+    return content;
+}
+
+// The whole file, or nothing when it does not exist. Only a regular file is read (through
+// symbolic links): opening never waits for a FIFO's writer, and the size limit holds
+// whatever the file claims, so a device such as /dev/zero is refused as well. A directory
+// goes on to the read, which fails with the operating system's own error.
+base::Result<std::optional<std::string>> read_file(const std::filesystem::path& path) {
+    base::UniqueFd file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    if (!file.valid()) {
+        if (errno == ENOENT) return std::optional<std::string>();
+        // Sockets and devices without a driver cannot be opened at all.
+        if (errno == ENXIO) return base::Error(std::string(invalid_connection));
+        return base::os_error(errno);
+    }
+    struct stat status {};
+    if (::fstat(file.get(), &status) != 0) return base::os_error(errno);
+    if (!S_ISREG(status.st_mode) && !S_ISDIR(status.st_mode)) {
+        return base::Error(std::string(invalid_connection));
+    }
+    auto content = read_at_most(file.get(), largest_connection_file + 1);
+    if (!content) return std::move(content).error();
+    if (content->size() > largest_connection_file) {
+        return base::Error(std::string(invalid_connection));
+    }
+    return std::optional(std::move(content).value());
 }
 
 bool is_utf8(std::string_view text) {
@@ -39,9 +66,19 @@ bool is_utf8(std::string_view text) {
     return decoder.feed_text(text) && decoder.between_code_points();
 }
 
+// The reader takes a NUL byte outside a string for the end of the text, so a value followed
+// by one would pass. No JSON text holds a NUL: that case fails in the reader's own terms.
 base::Result<nlohmann::json> parse_json(const std::string& text) {
     try {
-        return nlohmann::json::parse(text);
+        nlohmann::json document = nlohmann::json::parse(text);
+        const std::size_t nul = text.find('\0');
+        if (nul == std::string::npos) return document;
+        return base::Error(nlohmann::json::parse_error::create(
+                               101, nul + 1,
+                               "syntax error while parsing value - unexpected NUL byte; "
+                               "expected end of input",
+                               nullptr)
+                               .what());
     } catch (const nlohmann::json::parse_error& failure) {
         return base::Error(failure.what());
     }
@@ -89,7 +126,7 @@ base::Result<std::optional<std::uint16_t>> saved_port(const std::filesystem::pat
         const auto port = member->get<std::uint64_t>();
         if (port >= 1 && port <= 65535) return std::optional(static_cast<std::uint16_t>(port));
     }
-    return base::Error("Invalid saved connection");
+    return base::Error(std::string(invalid_connection));
 }
 
 base::Status check_or_save_port(std::optional<std::uint16_t> saved, std::uint16_t announced,

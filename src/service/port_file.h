@@ -11,7 +11,8 @@ namespace service {
 // The port saved by an earlier start in the connection file; none when there is no file.
 // Failures: the operating system's error or "file content is not valid UTF-8" when the file
 // cannot be read as text, the JSON reader's own message when it is not one JSON value, and
-// "Invalid saved connection" when its "port" is not an unsigned integer from 1 to 65535.
+// "Invalid saved connection" when it is not a regular file (symbolic links followed), is
+// larger than 64 KiB, or its "port" is not an unsigned integer from 1 to 65535.
 base::Result<std::optional<std::uint16_t>> saved_port(const std::filesystem::path& connection_file);
 
 // With no saved port, saves the announced one in the connection file in the app data

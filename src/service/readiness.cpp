@@ -1,31 +1,18 @@
 #include "service/readiness.h"
 
-#include <system_error>
-#include <thread>
 #include <utility>
 
+#include "service/detached_thread.h"
 #include "service/output_readers.h"
 
 namespace service {
-namespace {
 
 // Nobody joins the readers: they end by themselves when the service's streams end.
-template <typename Work>
-base::Status start_detached(Work work) {
-    try {
-        std::thread(std::move(work)).detach();
-    } catch (const std::system_error& failure) {
-        return base::Error(failure.code().message());
-    }
-    return base::Ok{};
-}
-
-}  // namespace
-
-base::Result<PortReceiver> start_readiness_monitor(OutputPipes pipes) {
-    if (auto started = start_detached([error = std::move(pipes.error)]() mutable {
-            drain(std::move(error));
-        });
+base::Result<PortReceiver> start_readiness_monitor(OutputPipes pipes, ServiceLogSink error_log) {
+    if (auto started = start_detached(
+            [error = std::move(pipes.error), error_log = std::move(error_log)]() mutable {
+                drain(std::move(error), std::move(error_log));
+            });
         !started) {
         return std::move(started).error();
     }

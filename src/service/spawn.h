@@ -26,8 +26,8 @@ struct ProcessDescription {
 };
 
 // Starts the described program with a new pipe on each of its standard streams. The child
-// starts with an empty signal mask and SIGPIPE at its default action, and inherits none of
-// the shell's ends of the pipes. Failure: the operating system's error.
+// starts with an empty signal mask and SIGPIPE at its default action, and with its three
+// standard streams as its only open descriptors. Failure: the operating system's error.
 base::Result<ChildProcess> spawn_with_pipes(const ProcessDescription& description);
 
 }  // namespace service

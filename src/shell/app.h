@@ -38,6 +38,8 @@ public:
     [[noreturn]] virtual void run(RunCallback on_event) = 0;
 
     virtual base::Result<std::filesystem::path> app_data_dir() const = 0;
+    // Where the program keeps what it records for support, such as the service's log.
+    virtual base::Result<std::filesystem::path> app_state_dir() const = 0;
     virtual base::Result<std::filesystem::path> resource_dir() const = 0;
 
     // Carried out by the event loop: it ends, the exit event is delivered, the process ends.

@@ -164,6 +164,40 @@ TEST_F(SetupTest, ThePlatformsPathErrorsPassThroughUnchanged) {
     EXPECT_EQ(status.error().text(), "cannot determine the app data directory");
 }
 
+TEST_F(SetupTest, TheServicesStandardErrorGoesToTheLogInTheStateFolderItMakes) {
+    plan(R"({"port": "stage", "stderr": "starting\nwarming up\n"})");
+    auto with_state = script();
+    with_state.app_state_dir = root() / "state" / "app.orvanta.captions.corvel";
+    shell::scripted::App app([](shell::App&) {}, std::move(with_state));
+
+    ASSERT_TRUE(app::setup(app).ok());
+
+    const fs::path log = root() / "state" / "app.orvanta.captions.corvel" / "service.log";
+    ASSERT_TRUE(service_test::eventually([&] { return read_file(log).ends_with("warming up\n"); }))
+        << read_file(log);
+    const int pid = started()["pid"];
+    const std::string header_end = " caption service started, process " + std::to_string(pid) + " ---\n";
+    EXPECT_TRUE(read_file(log).ends_with(header_end + "starting\nwarming up\n")) << read_file(log);
+}
+
+TEST_F(SetupTest, WithoutAStateFolderTheStartGoesOnWithoutALog) {
+    write_file(root() / "a file", "");
+    const base::Result<fs::path> state_dirs[] = {
+        base::Error("cannot determine the app state directory"),
+        root() / "a file" / "app.orvanta.captions.corvel",
+    };
+    for (const auto& state_dir : state_dirs) {
+        auto without_log = script();
+        without_log.app_state_dir = state_dir;
+        shell::scripted::App app([](shell::App&) {}, std::move(without_log));
+
+        ASSERT_TRUE(app::setup(app).ok());
+
+        EXPECT_EQ(app.windows().size(), 1u);
+        app.state().find<service::Backend>()->stop();
+    }
+}
+
 TEST_F(SetupTest, TheHookReportsOnStandardErrorAndInTheDialogThenAsksToExitWithOne) {
     fs::remove(runtime_ / "node");
     shell::scripted::App app([](shell::App&) {}, script());

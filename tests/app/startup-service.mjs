@@ -1,5 +1,6 @@
 // A caption service for start-up sequence tests. It reads what to do from fixture.json in
-// its working directory (the runtime folder) and records what it was given there:
+// its working directory (the runtime folder): the port to announce, text to write to its
+// standard error first, or an exit before announcing. It records what it was given there:
 // started.json at start, stdin.txt once its standard input ends.
 import { readFileSync, writeFileSync } from 'node:fs';
 
@@ -14,6 +15,7 @@ process.stdin.on('end', () => {
   process.exit(0);
 });
 
+if (plan.stderr) process.stderr.write(plan.stderr);
 if (plan.exitBeforeAnnouncing) process.exit(3);
 const port = plan.port === 'stage' ? Number(process.env.STAGE_PORT) || 53124 : plan.port;
 process.stdout.write(`Presentation computer: http://localhost:${port}\n`);

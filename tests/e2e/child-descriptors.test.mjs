@@ -16,7 +16,7 @@ test('the system opener gets no descriptor of the program, its launcher or WebKi
   const leftOpenPath = path.join(install.root, 'left-open-by-the-launcher');
   const leftOpen = openSync(leftOpenPath, 'w');
   t.after(() => closeSync(leftOpen));
-  const run = install.launch(session, { leftOpen: [leftOpen] });
+  const run = install.launch(session, { inherited: [leftOpen] });
   const { pages, start } = await run.started(session);
 
   await pages.evaluate(start, `return window.open('https://github.com/orvanta/captions') !== null;`);

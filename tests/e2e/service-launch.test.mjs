@@ -1,11 +1,13 @@
 // How the program starts its service: the runtime's node with the preload and the service
-// script, in the runtime folder, with an environment built from nothing.
+// script, in the runtime folder, with an environment built from nothing and no descriptors
+// but its standard streams; its standard error is kept in the service log.
 import assert from 'node:assert/strict';
-import { existsSync } from 'node:fs';
+import { closeSync, existsSync, openSync, readFileSync, readlinkSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
 import { pathToFileURL } from 'node:url';
 import { test } from 'node:test';
 import { installFixture } from './harness/program.mjs';
+import { waitFor } from './harness/wait.mjs';
 import { useXSession } from './harness/x-session.mjs';
 
 const session = useXSession();
@@ -39,4 +41,35 @@ test('the service gets the allow-listed variables as they are, its three setting
   assert.deepEqual(service.execArgv, ['--import', pathToFileURL(path.join(install.runtimeDir, 'desktop-runtime.mjs')).href]);
   assert.equal(service.script, path.join(install.runtimeDir, 'scripts', 'desktop-service.mjs'));
   assert.equal(service.cwd, install.runtimeDir);
+});
+
+test('the service holds none of the descriptors the program was given beyond its standard streams', async (t) => {
+  const install = await installFixture(t);
+  const inheritedFile = path.join(install.root, 'inherited');
+  writeFileSync(inheritedFile, '');
+  const inherited = openSync(inheritedFile, 'r');
+  t.after(() => closeSync(inherited));
+  const run = install.launch(session, { inherited: [inherited] });
+  const service = await run.service();
+  await run.window(session, 'main');
+
+  assert.equal(readlinkSync(`/proc/${run.pid}/fd/3`), inheritedFile, 'the program holds it');
+  const targets = Object.values(service.descriptors);
+  assert.equal(targets.includes(inheritedFile), false, `the service holds ${JSON.stringify(service.descriptors)}`);
+  for (const fd of ['0', '1', '2']) assert.match(service.descriptors[fd], /^pipe:/);
+});
+
+test('the service\'s standard error goes to service.log in the state folder, after a header naming its process', async (t) => {
+  const lines = ['fixture: warming up', 'fixture: caf\u00e9 ready'];
+  const install = await installFixture(t, { wishes: { stderrLines: lines } });
+  const stateHome = path.join(install.root, 'state');
+  const run = install.launch(session, { env: { ...install.environment(session), XDG_STATE_HOME: stateHome } });
+  const service = await run.service();
+  await run.window(session, 'main');
+
+  const log = path.join(stateHome, 'app.orvanta.captions.corvel', 'service.log');
+  const text = await waitFor('the lines in service.log', () =>
+    existsSync(log) && readFileSync(log, 'utf8').endsWith(`${lines[1]}\n`) && readFileSync(log, 'utf8'));
+  const header = `--- \\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d [+-]\\d{4} caption service started, process ${service.pid} ---`;
+  assert.match(text, new RegExp(`^${header}\n${lines.join('\n')}\n$`));
 });

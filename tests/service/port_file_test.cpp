@@ -1,10 +1,16 @@
 #include "service/port_file.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <functional>
+#include <future>
 #include <optional>
 #include <string>
 #include <vector>
@@ -14,6 +20,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+using namespace std::chrono_literals;
 using service_test::read_file;
 using service_test::write_file;
 
@@ -53,6 +60,10 @@ TEST(SavedPort, ReadsAnUnsignedPortFromTheConnectionFile) {
         {R"({"port":8080}{})", std::nullopt, json_reader_error},
         {R"({"port":8080)", std::nullopt, json_reader_error},
         {"{\"port\":8080,\"note\":\"caf\xe9\"}", std::nullopt, "file content is not valid UTF-8"},
+        {std::string("{\"port\":8080}\0", 14), std::nullopt, json_reader_error},
+        {std::string("{\"port\":8080}\n\0{}", 17), std::nullopt, json_reader_error},
+        {std::string("{\"port\":\0 8080}", 15), std::nullopt, json_reader_error},
+        {std::string("{\"port\":8080,\"note\":\"\0\"}", 24), std::nullopt, json_reader_error},
     };
     for (const Case& each : cases) {
         service_test::TempDir dir;
@@ -81,6 +92,67 @@ TEST(SavedPort, NoFileMeansNoSavedPortButAnUnreadableOneIsAnError) {
     const auto directory = service::saved_port(dir.path() / "connection.json");
     ASSERT_FALSE(directory.ok());
     EXPECT_EQ(directory.error().text(), std::strerror(EISDIR));
+}
+
+// The connection file as something other than a small regular file.
+struct KindCase {
+    const char* name;
+    std::function<void(const fs::path& connection_file)> make;
+    std::optional<std::uint16_t> port;  // when no error is expected
+};
+
+// A JSON document of exactly `size` bytes, padded with spaces.
+std::string padded_document(std::size_t size) {
+    std::string document = R"({"port":8080})";
+    document.resize(size, ' ');
+    return document;
+}
+
+// Runs `saved_port` on its own thread, so that a read that never returns fails the test
+// instead of hanging it; a FIFO's open is released by opening its other end.
+base::Result<std::optional<std::uint16_t>> saved_port_promptly(const fs::path& file) {
+    auto reading = std::async(std::launch::async, [&] { return service::saved_port(file); });
+    if (reading.wait_for(20s) != std::future_status::ready) {
+        ADD_FAILURE() << "the read did not return";
+        ::close(::open(file.c_str(), O_WRONLY | O_NONBLOCK));
+    }
+    return reading.get();
+}
+
+TEST(SavedPort, OnlyARegularFileOfAtMost64KiBIsRead) {
+    const KindCase cases[] = {
+        {"FIFO", [](const fs::path& file) { ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0); },
+         std::nullopt},
+        {"symbolic link to /dev/zero",
+         [](const fs::path& file) { fs::create_symlink("/dev/zero", file); }, std::nullopt},
+        {"symbolic link to a regular file",
+         [](const fs::path& file) {
+             write_file(file.parent_path() / "elsewhere.json", R"({"port":8080})");
+             fs::create_symlink("elsewhere.json", file);
+         },
+         8080},
+        {"64 KiB", [](const fs::path& file) { write_file(file, padded_document(64 * 1024)); },
+         8080},
+        {"64 KiB and one byte",
+         [](const fs::path& file) { write_file(file, padded_document(64 * 1024 + 1)); },
+         std::nullopt},
+    };
+    for (const KindCase& each : cases) {
+        SCOPED_TRACE(each.name);
+        service_test::TempDir dir;
+        const fs::path file = dir.path() / "connection.json";
+        each.make(file);
+
+        const auto saved = saved_port_promptly(file);
+
+        if (each.port) {
+            ASSERT_TRUE(saved.ok()) << saved.error().text();
+            EXPECT_EQ(*saved, each.port);
+        } else {
+            ASSERT_FALSE(saved.ok());
+            EXPECT_EQ(saved.error().text(), invalid);
+        }
+    }
 }
 
 TEST(CheckOrSavePort, WithoutASavedPortTheAnnouncedOneIsSavedInCompactForm) {

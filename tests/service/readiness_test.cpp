@@ -26,7 +26,7 @@ Outcome wait_for_fixture(const std::string& name, const std::vector<std::string>
                          std::chrono::steady_clock::duration limit) {
     const auto launched = std::chrono::steady_clock::now();
     service::Backend backend(start_fixture(name, arguments));
-    auto receiver = service::start_readiness_monitor(backend.take_output_pipes());
+    auto receiver = service::start_readiness_monitor(backend.take_output_pipes(), {});
     if (!receiver) return {receiver.error(), {}};
     auto port = service::wait_for_port(*receiver, limit);
     return {std::move(port), std::chrono::steady_clock::now() - launched};
@@ -93,7 +93,7 @@ TEST(Readiness, AnEndedStreamOrTextThatIsNotUtf8EndsTheWaitAtOnce) {
 TEST(Readiness, AfterTheAnnouncementTheOutputIsReadToItsEndWhateverItHolds) {
     service::ChildProcess child = start_fixture("bad-utf8-after.sh");
     auto receiver = service::start_readiness_monitor(
-        {.output = std::move(child.output), .error = std::move(child.error)});
+        {.output = std::move(child.output), .error = std::move(child.error)}, {});
     ASSERT_TRUE(receiver.ok());
 
     const auto port = service::wait_for_port(*receiver, 10s);

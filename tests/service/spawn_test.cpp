@@ -1,5 +1,6 @@
 #include "service/spawn.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <unistd.h>
@@ -42,6 +43,21 @@ TEST(Spawn, TheChildStartsWithAnEmptySignalMaskAndSigpipeAtItsDefault) {
 
     EXPECT_EQ(signal_set(status, "SigBlk"), 0u) << status;
     EXPECT_EQ(signal_set(status, "SigIgn") & (1ull << (SIGPIPE - 1)), 0u) << status;
+}
+
+TEST(Spawn, TheChildHoldsOnlyItsStandardStreams) {
+    // Left open without close-on-exec, as a careless parent of the shell might.
+    base::UniqueFd inherited(::open("/dev/null", O_RDONLY));
+    ASSERT_TRUE(inherited.valid());
+    // ls lists the shell's descriptors from a process of its own, so its own handle on the
+    // folder does not show.
+    service::ProcessDescription description;
+    description.program = "/bin/sh";
+    description.arguments = {"-c", "exec 2>&1; /usr/bin/ls /proc/$$/fd"};
+    auto child = service::spawn_with_pipes(description);
+    ASSERT_TRUE(child.ok()) << child.error().text();
+
+    EXPECT_EQ(read_to_end(child->output.get()), "0\n1\n2\n");
 }
 
 TEST(Spawn, DroppingAChildThatWasNotWaitedForEndsIt) {

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <thread>
 
 #include "service/spawn.h"
 
@@ -78,6 +79,15 @@ bool ends_within(service::ChildProcess& child, std::chrono::milliseconds limit) 
             return false;
         }
         child.await_end(std::chrono::milliseconds(50));
+    }
+    return true;
+}
+
+bool eventually(const std::function<bool()>& condition, std::chrono::milliseconds limit) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() >= deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     return true;
 }

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,11 @@ bool ends_within(service::ChildProcess& child, std::chrono::milliseconds limit);
 
 // True once the process has been reaped: a defunct process still counts as existing.
 bool process_gone(pid_t pid);
+
+// Whether the condition comes true within the limit; it is asked again every few
+// milliseconds.
+bool eventually(const std::function<bool()>& condition,
+                std::chrono::milliseconds limit = std::chrono::seconds(30));
 
 // Runs the work and returns how long it took.
 template <typename Work>

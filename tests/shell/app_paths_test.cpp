@@ -8,25 +8,50 @@
 #include <filesystem>
 #include <map>
 #include <optional>
+#include <span>
 #include <string>
 
 namespace {
 
 namespace fs = std::filesystem;
 using shell::gtk::app_data_dir_for;
+using shell::gtk::app_state_dir_for;
 using shell::gtk::resource_dir_for;
 
 constexpr const char* identifier = "app.orvanta.captions.corvel";
 
-struct DataDirCase {
+struct DirCase {
     const char* name;
     std::map<std::string, std::string> environment;
     std::optional<std::string> user_database_home;
     const char* expected;  // null: the lookup fails
 };
 
+using DirLookup = base::Result<fs::path> (*)(std::string_view, const shell::gtk::EnvironmentLookup&,
+                                             const shell::gtk::HomeLookup&);
+
+void expect_dirs(DirLookup lookup, std::span<const DirCase> cases, const std::string& failure) {
+    for (const DirCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto environment = [&](const char* name) -> std::optional<std::string> {
+            auto found = c.environment.find(name);
+            if (found == c.environment.end()) return std::nullopt;
+            return found->second;
+        };
+        auto user_database_home = [&] { return c.user_database_home; };
+        auto dir = lookup(identifier, environment, user_database_home);
+        if (c.expected) {
+            ASSERT_TRUE(dir) << dir.error().text();
+            EXPECT_EQ(dir->string(), c.expected);
+        } else {
+            ASSERT_FALSE(dir);
+            EXPECT_EQ(dir.error().text(), failure);
+        }
+    }
+}
+
 TEST(AppDataDir, FollowsTheBaseDirectoryRules) {
-    const DataDirCase cases[] = {
+    const DirCase cases[] = {
         {"absolute XDG_DATA_HOME", {{"XDG_DATA_HOME", "/data"}, {"HOME", "/home/u"}}, "/pw",
          "/data/app.orvanta.captions.corvel"},
         {"XDG_DATA_HOME with a trailing slash", {{"XDG_DATA_HOME", "/data/"}}, std::nullopt,
@@ -48,23 +73,23 @@ TEST(AppDataDir, FollowsTheBaseDirectoryRules) {
         {"relative home in the user database", {{"HOME", "u"}}, "pw", nullptr},
         {"empty home in the user database", {}, "", nullptr},
     };
-    for (const DataDirCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        auto environment = [&](const char* name) -> std::optional<std::string> {
-            auto found = c.environment.find(name);
-            if (found == c.environment.end()) return std::nullopt;
-            return found->second;
-        };
-        auto user_database_home = [&] { return c.user_database_home; };
-        auto dir = app_data_dir_for(identifier, environment, user_database_home);
-        if (c.expected) {
-            ASSERT_TRUE(dir) << dir.error().text();
-            EXPECT_EQ(dir->string(), c.expected);
-        } else {
-            ASSERT_FALSE(dir);
-            EXPECT_EQ(dir.error().text(), "cannot determine the app data directory");
-        }
-    }
+    expect_dirs(app_data_dir_for, cases, "cannot determine the app data directory");
+}
+
+TEST(AppStateDir, FollowsTheBaseDirectoryRules) {
+    const DirCase cases[] = {
+        {"absolute XDG_STATE_HOME", {{"XDG_STATE_HOME", "/state"}, {"HOME", "/home/u"}}, "/pw",
+         "/state/app.orvanta.captions.corvel"},
+        {"relative XDG_STATE_HOME", {{"XDG_STATE_HOME", "state"}, {"HOME", "/home/u"}}, "/pw",
+         "/home/u/.local/state/app.orvanta.captions.corvel"},
+        {"XDG_STATE_HOME unset; XDG_DATA_HOME does not count",
+         {{"XDG_DATA_HOME", "/data"}, {"HOME", "/home/u"}}, "/pw",
+         "/home/u/.local/state/app.orvanta.captions.corvel"},
+        {"relative HOME", {{"HOME", "home/u"}}, "/pw",
+         "/pw/.local/state/app.orvanta.captions.corvel"},
+        {"no home anywhere", {{"XDG_STATE_HOME", ""}}, std::nullopt, nullptr},
+    };
+    expect_dirs(app_state_dir_for, cases, "cannot determine the app state directory");
 }
 
 TEST(AppDataDir, UserDatabaseHomeIsThatOfTheCurrentUser) {

@@ -18,18 +18,37 @@ std::optional<std::filesystem::path> absolute_path(const std::optional<std::stri
     return path;
 }
 
+// A base directory: the variable's value when it is an absolute path, else the folder
+// inside the home directory.
+std::optional<std::filesystem::path> base_directory(const char* variable,
+                                                    const std::filesystem::path& in_home,
+                                                    const EnvironmentLookup& environment,
+                                                    const HomeLookup& user_database_home) {
+    if (auto directory = absolute_path(environment(variable))) return directory;
+    auto home = absolute_path(environment("HOME"));
+    if (!home) home = absolute_path(user_database_home());
+    if (!home) return std::nullopt;
+    return *home / in_home;
+}
+
 }  // namespace
 
 base::Result<std::filesystem::path> app_data_dir_for(std::string_view identifier,
                                                      const EnvironmentLookup& environment,
                                                      const HomeLookup& user_database_home) {
-    if (auto data_home = absolute_path(environment("XDG_DATA_HOME"))) {
-        return *data_home / identifier;
-    }
-    auto home = absolute_path(environment("HOME"));
-    if (!home) home = absolute_path(user_database_home());
-    if (!home) return base::Error("cannot determine the app data directory");
-    return *home / ".local" / "share" / identifier;
+    auto data_home =
+        base_directory("XDG_DATA_HOME", ".local/share", environment, user_database_home);
+    if (!data_home) return base::Error("cannot determine the app data directory");
+    return *data_home / identifier;
+}
+
+base::Result<std::filesystem::path> app_state_dir_for(std::string_view identifier,
+                                                      const EnvironmentLookup& environment,
+                                                      const HomeLookup& user_database_home) {
+    auto state_home =
+        base_directory("XDG_STATE_HOME", ".local/state", environment, user_database_home);
+    if (!state_home) return base::Error("cannot determine the app state directory");
+    return *state_home / identifier;
 }
 
 base::Result<std::filesystem::path> resource_dir_for(const std::filesystem::path& executable,

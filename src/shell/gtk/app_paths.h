@@ -20,6 +20,12 @@ base::Result<std::filesystem::path> app_data_dir_for(std::string_view identifier
                                                      const EnvironmentLookup& environment,
                                                      const HomeLookup& user_database_home);
 
+// The per-user state directory named by `identifier`, by the same rules: $XDG_STATE_HOME
+// when it is absolute, else $HOME/.local/state.
+base::Result<std::filesystem::path> app_state_dir_for(std::string_view identifier,
+                                                      const EnvironmentLookup& environment,
+                                                      const HomeLookup& user_database_home);
+
 // share/<program_name> beside the folder of the real executable (symbolic links resolved),
 // as an absolute path without "." or ".." in it.
 base::Result<std::filesystem::path> resource_dir_for(const std::filesystem::path& executable,

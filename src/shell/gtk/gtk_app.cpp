@@ -92,6 +92,10 @@ base::Result<std::filesystem::path> GtkApp::app_data_dir() const {
     return app_data_dir_for(identifier_, process_environment, user_database_home);
 }
 
+base::Result<std::filesystem::path> GtkApp::app_state_dir() const {
+    return app_state_dir_for(identifier_, process_environment, user_database_home);
+}
+
 base::Result<std::filesystem::path> GtkApp::resource_dir() const {
     return resource_dir_for("/proc/self/exe", CORVEL_PROGRAM_NAME);
 }

@@ -25,6 +25,7 @@ public:
 
     [[noreturn]] void run(RunCallback on_event) override;
     base::Result<std::filesystem::path> app_data_dir() const override;
+    base::Result<std::filesystem::path> app_state_dir() const override;
     base::Result<std::filesystem::path> resource_dir() const override;
     void request_exit(int code) override;
     bool exit_requested() const override { return exit_code_.has_value(); }

@@ -41,6 +41,10 @@ base::Result<std::filesystem::path> App::app_data_dir() const {
     return script_.app_data_dir;
 }
 
+base::Result<std::filesystem::path> App::app_state_dir() const {
+    return script_.app_state_dir;
+}
+
 base::Result<std::filesystem::path> App::resource_dir() const {
     return script_.resource_dir;
 }

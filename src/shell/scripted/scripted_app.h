@@ -18,6 +18,8 @@ struct Script {
 
     base::Result<std::filesystem::path> app_data_dir;
     base::Result<std::filesystem::path> resource_dir;
+    base::Result<std::filesystem::path> app_state_dir =
+        base::Error("cannot determine the app state directory");
     std::optional<base::Error> window_error;  // every window build fails with it when set
     std::deque<RunEvent> events;              // delivered after the ready event, in order
 };
@@ -34,6 +36,7 @@ public:
     [[noreturn]] void run(RunCallback on_event) override;
 
     base::Result<std::filesystem::path> app_data_dir() const override;
+    base::Result<std::filesystem::path> app_state_dir() const override;
     base::Result<std::filesystem::path> resource_dir() const override;
     void request_exit(int code) override;
     bool exit_requested() const override { return exit_code_.has_value(); }

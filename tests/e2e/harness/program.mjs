@@ -149,15 +149,14 @@ class Installation {
     return { ...programEnvironment(session, this.home), ...(this.outside && proxyEnvironment(this.outside.origin)) };
   }
 
-  // Options: env, the exact environment to use instead of the desktop's; leftOpen,
-  // descriptors the program gets from its launcher beyond its standard streams (from 3 on),
-  // as a careless launcher might leave them.
-  launch(session, { env = this.environment(session), leftOpen = [] } = {}) {
+  // Options: env, the exact environment to use instead of the desktop's; inherited, open
+  // descriptors the program gets from its parent as 3, 4, … besides its standard streams.
+  launch(session, { env = this.environment(session), inherited = [] } = {}) {
     const run = new ShellRun(this, spawnTied(this.program, [], {
       cwd: this.root,
       env,
       detached: true, // a process group of its own, so that cleaning up reaches WebKit's processes
-      stdio: ['ignore', 'ignore', 'pipe', ...leftOpen],
+      stdio: ['ignore', 'ignore', 'pipe', ...inherited],
     }));
     this.runs.push(run);
     return run;
