@@ -47,6 +47,13 @@ test('a download over an existing file: a cancel leaves it as it was; it is repl
   await followDownloadLink(pages, start, '/__download/report.txt?body=the%20new%20report');
   let dialog = await saveDialog(run, session);
   assert.deepEqual(await dialogFacts(session, dialog), { transientFor: Number(mainWindow.id), modal: true });
+  // Declining to replace goes back to the dialog; cancelling it writes nothing.
+  await pressKeys(session, dialog, 'Return');
+  const question = await overwriteConfirmation(run, session);
+  assert.deepEqual(await dialogFacts(session, question), { transientFor: Number(dialog.id), modal: true });
+  await pressKeys(session, question, 'Escape');
+  await waitFor('the question to close', async () => !(await run.windows(session)).some((window) => window.id === question.id));
+  assert.deepEqual((await saveDialogs(run, session)).map((window) => window.id), [dialog.id]);
   await pressKeys(session, dialog, 'Escape');
   await noSaveDialog(run, session);
   assert.deepEqual(folderContents(folder), { 'report.txt': 'the old report' });
@@ -112,4 +119,16 @@ test('a download that fails part-way leaves no partial file and the file it was 
   await fetch(`http://127.0.0.1:${service.port}/__test/download-end?hold=broken`, { method: 'POST' });
   await hasContents(folder, { 'export.srt': 'the old export' });
   await waitFor('the failure on standard error', () => run.stderr.includes('Corvel preview: download failed, nothing saved'));
+});
+
+test('a quit signal while the save dialog asks whether to replace a file ends the program as usual; nothing is written', async (t) => {
+  const { install, run, folder, pages, start, service } = await startWithDownloads(t, { 'report.txt': 'the old report' });
+  await followDownloadLink(pages, start, '/__download/report.txt?body=the%20new%20report');
+  await pressKeys(session, await saveDialog(run, session), 'Return');
+  await overwriteConfirmation(run, session);
+
+  run.signal('SIGTERM');
+  assert.deepEqual(await run.exited(), { code: 0, signal: null });
+  assert.equal(install.inputOf(service), 'OV_SHUTDOWN\n', 'the service was stopped');
+  assert.deepEqual(folderContents(folder), { 'report.txt': 'the old report' });
 });

@@ -12,7 +12,7 @@
 
 #include "shell/gtk/download_folder.h"
 #include "shell/gtk/file_move_linux.h"
-#include "shell/gtk/gobject_ref.h"
+#include "shell/gtk/save_dialog.h"
 #include "shell/gtk/signal_connection.h"
 #include "url/url.h"
 
@@ -26,7 +26,6 @@ constexpr const char* watched_key = "corvel-downloads-watched";
 
 // One download on its way through the dialog to the disk.
 struct Download {
-    GObjectRef<WebKitDownload> waiting;  // held while the dialog waits for the user
     std::filesystem::path target;        // the user's choice
     std::filesystem::path temporary;     // what WebKit writes; empty until the user has chosen
     bool may_replace = false;            // the dialog confirmed replacing the file at `target`
@@ -98,51 +97,6 @@ void save_to(Download& job, WebKitDownload* download, const std::filesystem::pat
     g_free(uri);
 }
 
-void on_dialog_response(GtkDialog* dialog, gint response, gpointer share) {
-    auto& job = shared_data<Download>(share);
-    if (!job.waiting) return;
-    GObjectRef<WebKitDownload> download = std::move(job.waiting);
-    char* filename = response == GTK_RESPONSE_ACCEPT
-                         ? gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(dialog))
-                         : nullptr;
-    if (filename) {
-        save_to(job, download.get(), filename);
-        g_free(filename);
-    } else {
-        webkit_download_cancel(download.get());
-    }
-    gtk_widget_destroy(GTK_WIDGET(dialog));
-}
-
-// The dialog goes with its window; a download it never answered is cancelled.
-void on_dialog_destroy(GtkWidget*, gpointer share) {
-    auto& job = shared_data<Download>(share);
-    if (!job.waiting) return;
-    GObjectRef<WebKitDownload> download = std::move(job.waiting);
-    webkit_download_cancel(download.get());
-}
-
-// Answered through the response signal, not a nested main loop, so the window, the other
-// windows and the quit signals carry on while it is open.
-void show_save_dialog(GtkWindow* parent, WebKitDownload* download, const SaveAsRequest& save_as,
-                      const std::shared_ptr<Download>& job) {
-    GtkWidget* dialog = gtk_file_chooser_dialog_new("Save File", parent, GTK_FILE_CHOOSER_ACTION_SAVE,
-                                                    "_Cancel", GTK_RESPONSE_CANCEL, "_Save",
-                                                    GTK_RESPONSE_ACCEPT, nullptr);
-    gtk_window_set_modal(GTK_WINDOW(dialog), TRUE);
-    gtk_window_set_destroy_with_parent(GTK_WINDOW(dialog), TRUE);
-    gtk_dialog_set_default_response(GTK_DIALOG(dialog), GTK_RESPONSE_ACCEPT);
-    GtkFileChooser* chooser = GTK_FILE_CHOOSER(dialog);
-    gtk_file_chooser_set_local_only(chooser, TRUE);
-    gtk_file_chooser_set_do_overwrite_confirmation(chooser, TRUE);
-    gtk_file_chooser_set_current_folder(chooser, download_folder().c_str());
-    gtk_file_chooser_set_current_name(chooser, save_as.name().c_str());
-    job->waiting = GObjectRef<WebKitDownload>(download);
-    connect_shared(dialog, "response", G_CALLBACK(on_dialog_response), job);
-    connect_shared(dialog, "destroy", G_CALLBACK(on_dialog_destroy), job);
-    gtk_widget_show(dialog);
-}
-
 gboolean on_decide_destination(WebKitDownload* download, const gchar* suggested_name,
                                gpointer share) {
     auto window = window_of(download);
@@ -158,9 +112,18 @@ gboolean on_decide_destination(WebKitDownload* download, const gchar* suggested_
         return TRUE;
     }
     // Since WebKitGTK 2.40 returning TRUE without a destination holds the download until
-    // webkit_download_set_destination() or webkit_download_cancel().
-    show_save_dialog(parent, download, *save_as,
-                     *static_cast<std::shared_ptr<Download>*>(share));
+    // webkit_download_set_destination() or webkit_download_cancel(); it is kept referenced
+    // until the user has answered.
+    std::shared_ptr<WebKitDownload> held(WEBKIT_DOWNLOAD(g_object_ref(download)), g_object_unref);
+    show_save_dialog(parent, download_folder(), save_as->name(),
+                     [held, job = *static_cast<std::shared_ptr<Download>*>(share)](
+                         std::optional<std::filesystem::path> chosen) {
+                         if (chosen) {
+                             save_to(*job, held.get(), *chosen);
+                         } else {
+                             webkit_download_cancel(held.get());
+                         }
+                     });
     return TRUE;
 }
 
