@@ -12,7 +12,7 @@ std::string page_process_end_line(PageProcessEnd reason) {
         case PageProcessEnd::out_of_memory: text = "out of memory"; break;
         case PageProcessEnd::ended: text = "ended"; break;
     }
-    return std::string("Corvel preview: page process ended (") + text + "); reloading\n";
+    return std::string("Corvel preview: page process ended (") + text + "); reloading";
 }
 
 PageReloadSchedule::PageReloadSchedule(Clock now) : now_(std::move(now)) {}

@@ -11,7 +11,7 @@ namespace shell {
 // Why the engine's process behind a window's page ended.
 enum class PageProcessEnd { crashed, out_of_memory, ended };
 
-// The line the shell writes to standard error when it happens, newline included:
+// The line the shell writes to standard error when it happens (without its newline):
 // "Corvel preview: page process ended (crashed); reloading".
 std::string page_process_end_line(PageProcessEnd reason);
 

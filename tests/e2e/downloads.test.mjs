@@ -43,8 +43,9 @@ function hasContents(folder, expected) {
 test('a download over an existing file: a cancel leaves it as it was; it is replaced only after the overwrite confirmation', async (t) => {
   const { run, folder, pages, start, mainWindow } = await startWithDownloads(t, { 'report.txt': 'the old report' });
 
-  // Content-Disposition: attachment names the file; the dialog belongs to the main window.
-  await followDownloadLink(pages, start, '/__download/report.txt?body=the%20new%20report');
+  // A plain link to a response marked as an attachment, which names the file; the dialog
+  // belongs to the main window.
+  await pages.followLink(start, '/__download/report.txt?body=the%20new%20report');
   let dialog = await saveDialog(run, session);
   assert.deepEqual(await dialogFacts(session, dialog), { transientFor: Number(mainWindow.id), modal: true });
   // Declining to replace goes back to the dialog; cancelling it writes nothing.

@@ -58,11 +58,11 @@ TEST(PageReloadSchedule, ReloadsAtOnceThenBacksOffAfterThreeEndsIn30Seconds) {
 
 TEST(PageReloadSchedule, TheLineNamesTheReason) {
     EXPECT_EQ(shell::page_process_end_line(shell::PageProcessEnd::crashed),
-              "Corvel preview: page process ended (crashed); reloading\n");
+              "Corvel preview: page process ended (crashed); reloading");
     EXPECT_EQ(shell::page_process_end_line(shell::PageProcessEnd::out_of_memory),
-              "Corvel preview: page process ended (out of memory); reloading\n");
+              "Corvel preview: page process ended (out of memory); reloading");
     EXPECT_EQ(shell::page_process_end_line(shell::PageProcessEnd::ended),
-              "Corvel preview: page process ended (ended); reloading\n");
+              "Corvel preview: page process ended (ended); reloading");
 }
 
 }  // namespace

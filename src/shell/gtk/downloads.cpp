@@ -1,7 +1,6 @@
 #include "shell/gtk/downloads.h"
 
 #include <glib.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <optional>
@@ -14,6 +13,7 @@
 #include "shell/gtk/file_move_linux.h"
 #include "shell/gtk/save_dialog.h"
 #include "shell/gtk/signal_connection.h"
+#include "shell/gtk/stderr_line.h"
 #include "url/url.h"
 
 namespace shell::gtk {
@@ -32,17 +32,11 @@ struct Download {
     bool failed = false;
 };
 
-void report(const std::string& text) {
-    const std::string line = "Corvel preview: " + text + "\n";
-    // One write, so that the line is never interleaved with another.
-    if (::write(STDERR_FILENO, line.data(), line.size()) < 0) return;
-}
-
 std::shared_ptr<WindowContext> window_of(WebKitDownload* download) {
     WebKitWebView* web_view = webkit_download_get_web_view(download);
     if (!web_view) return nullptr;
-    auto* share =
-        static_cast<std::weak_ptr<WindowContext>*>(g_object_get_data(G_OBJECT(web_view), window_key));
+    auto* share = static_cast<std::weak_ptr<WindowContext>*>(
+        g_object_get_data(G_OBJECT(web_view), window_key));
     return share ? share->lock() : nullptr;
 }
 
@@ -132,7 +126,8 @@ void on_failed(WebKitDownload*, GError* error, gpointer share) {
     job.failed = true;
     if (!job.temporary.empty() &&
         !g_error_matches(error, WEBKIT_DOWNLOAD_ERROR, WEBKIT_DOWNLOAD_ERROR_CANCELLED_BY_USER)) {
-        report("download failed, nothing saved: " + std::string(error ? error->message : ""));
+        write_stderr_line(std::string("Corvel preview: download failed, nothing saved: ") +
+                          (error ? error->message : ""));
     }
 }
 
@@ -147,14 +142,16 @@ void on_finished(WebKitDownload*, gpointer share) {
     }
     if (auto moved = move_into_place(temporary, job.target, job.may_replace); !moved) {
         remove_quietly(temporary);
-        report("download not saved as " + job.target.string() + ": " + moved.error().text());
+        write_stderr_line("Corvel preview: download not saved as " + job.target.string() + ": " +
+                          moved.error().text());
     }
 }
 
 void on_download_started(WebKitWebContext*, WebKitDownload* download, gpointer) {
     auto window = window_of(download);
     const char* requested = webkit_uri_request_get_uri(webkit_download_get_request(download));
-    // Nothing is fetched for a window that may not load the address.
+    // Whatever the window may not load is not saved either. (WebKit may have sent the
+    // request already: it starts a download from the context menu before announcing it.)
     if (!window || !window->download_handler || !allows_uri(*window, requested)) {
         webkit_download_cancel(download);
         return;

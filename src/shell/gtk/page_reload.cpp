@@ -1,13 +1,13 @@
 #include "shell/gtk/page_reload.h"
 
 #include <glib.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <string>
 #include <utility>
 
 #include "shell/gtk/signal_connection.h"
+#include "shell/gtk/stderr_line.h"
 #include "shell/page_reload_schedule.h"
 
 namespace shell::gtk {
@@ -65,11 +65,7 @@ gboolean reload_now(gpointer data) {
 void on_web_process_terminated(WebKitWebView*, WebKitWebProcessTerminationReason reason,
                                gpointer share) {
     auto& reload = shared_data<PageReload>(share);
-    const std::string line = page_process_end_line(end_of(reason));
-    // One write, so that the line is never interleaved with another.
-    if (::write(STDERR_FILENO, line.data(), line.size()) < 0) {
-        // Nothing to do: standard error is all there is to tell.
-    }
+    write_stderr_line(page_process_end_line(end_of(reason)));
     const auto delay = reload.schedule.delay_after_end();
     if (reload.pending) g_source_remove(reload.pending);
     // Not from inside the signal: WebKit is still taking the old process down.

@@ -51,10 +51,11 @@ void ask_to_replace(SaveDialog& dialog, const std::shared_ptr<SaveDialog>& share
     char* name = g_filename_display_basename(file.c_str());
     char* folder_path = g_path_get_dirname(file.c_str());
     char* folder = g_filename_display_basename(folder_path);
+    const auto flags = GtkDialogFlags(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT);
     GtkWidget* question = gtk_message_dialog_new(
-        GTK_WINDOW(dialog.chooser), GtkDialogFlags(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT),
-        GTK_MESSAGE_QUESTION, GTK_BUTTONS_NONE,
-        "A file named \xE2\x80\x9C%s\xE2\x80\x9D already exists.  Do you want to replace it?", name);
+        GTK_WINDOW(dialog.chooser), flags, GTK_MESSAGE_QUESTION, GTK_BUTTONS_NONE,
+        "A file named \xE2\x80\x9C%s\xE2\x80\x9D already exists.  Do you want to replace it?",
+        name);
     gtk_message_dialog_format_secondary_text(
         GTK_MESSAGE_DIALOG(question),
         "The file already exists in \xE2\x80\x9C%s\xE2\x80\x9D.  Replacing it will overwrite its "
@@ -77,7 +78,9 @@ void ask_to_replace(SaveDialog& dialog, const std::shared_ptr<SaveDialog>& share
 GtkFileChooserConfirmation on_confirm_overwrite(GtkFileChooser* chooser, gpointer share) {
     auto& dialog = shared_data<SaveDialog>(share);
     const std::string file = filename_of(chooser);
-    if (!file.empty() && file == dialog.replace) return GTK_FILE_CHOOSER_CONFIRMATION_ACCEPT_FILENAME;
+    if (!file.empty() && file == dialog.replace) {
+        return GTK_FILE_CHOOSER_CONFIRMATION_ACCEPT_FILENAME;
+    }
     if (!file.empty() && !dialog.question) {
         ask_to_replace(dialog, *static_cast<std::shared_ptr<SaveDialog>*>(share), file);
     }
@@ -105,9 +108,9 @@ void on_chooser_destroy(GtkWidget*, gpointer share) {
 
 void show_save_dialog(GtkWindow* parent, const std::filesystem::path& folder,
                       const std::string& name, SaveChoice choose) {
-    GtkWidget* chooser = gtk_file_chooser_dialog_new("Save File", parent, GTK_FILE_CHOOSER_ACTION_SAVE,
-                                                     "_Cancel", GTK_RESPONSE_CANCEL, "_Save",
-                                                     GTK_RESPONSE_ACCEPT, nullptr);
+    GtkWidget* chooser = gtk_file_chooser_dialog_new(
+        "Save File", parent, GTK_FILE_CHOOSER_ACTION_SAVE, "_Cancel", GTK_RESPONSE_CANCEL, "_Save",
+        GTK_RESPONSE_ACCEPT, nullptr);
     gtk_window_set_modal(GTK_WINDOW(chooser), TRUE);
     gtk_window_set_destroy_with_parent(GTK_WINDOW(chooser), TRUE);
     gtk_dialog_set_default_response(GTK_DIALOG(chooser), GTK_RESPONSE_ACCEPT);
