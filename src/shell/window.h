@@ -35,7 +35,9 @@ private:
     std::shared_ptr<void> native_;
 };
 
-// A window that the shell keeps open; the program may let go of it at once.
+// A window that the shell keeps open; the program may let go of it at once. Should the
+// process behind its page end, the window loads its last page again, on the schedule of
+// PageReloadSchedule, and stays open.
 class Window {
 public:
     virtual ~Window() = default;
@@ -77,7 +79,7 @@ struct DownloadRequest {
 
 // Asks the user where to save a download: the platform's save dialog, modal to the window,
 // opens in the user's download folder offering `name`. Only the user's choice is written;
-// an existing file there is replaced only after the dialog's own confirmation, and only
+// an existing file there is replaced only after the dialog has asked whether to, and only
 // once the whole file has arrived. Cancelling, or a download that fails, writes nothing.
 class SaveAsRequest {
 public:
