@@ -15,10 +15,6 @@ inline constexpr std::string_view failure_dialog_text =
 inline constexpr std::string_view startup_failed_prefix = "Corvel preview startup failed: ";
 inline constexpr std::string_view could_not_start_prefix = "Corvel preview could not start: ";
 
-// Writes the text and a line feed to standard error in one piece, so that lines of other
-// writers never break into it.
-void write_stderr_line(std::string_view text);
-
 // Writes the prefix, the error's text and a line feed to standard error in one piece.
 void write_error_line(std::string_view prefix, const base::Error& error);
 

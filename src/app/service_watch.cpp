@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "app/failure_report.h"
+#include "base/stderr_line.h"
 #include "manifest/manifest.h"
 #include "service/contract.h"
 #include "service/readiness.h"
@@ -58,7 +59,7 @@ void ServiceWatch::on_end() {
     if (!status) return watch();
     if (app_.exit_requested()) return;
     const std::string end = "caption service ended (" + describe_end(*status) + ")";
-    write_stderr_line("Corvel preview: " + end + "; restarting");
+    base::write_stderr_line("Corvel preview: " + end + "; restarting");
     const bool came_back = !restarted_at_ || Clock::now() - *restarted_at_ >= settling_time;
     restarted_at_.reset();
     if (came_back) {

@@ -4,9 +4,11 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
+#include "shell/safe_file_name.h"
 #include "url/url.h"
 
 namespace shell {
@@ -33,7 +35,9 @@ private:
     std::shared_ptr<void> native_;
 };
 
-// A window that the shell keeps open; the program may let go of it at once.
+// A window that the shell keeps open; the program may let go of it at once. Should the
+// process behind its page end, the window loads its last page again, on the schedule of
+// PageReloadSchedule, and stays open.
 class Window {
 public:
     virtual ~Window() = default;
@@ -66,6 +70,35 @@ private:
 
 using NewWindowHandler = std::function<NewWindowResponse(NewWindowRequest request)>;
 
+// A file that a page of the window wants saved: a link with the download attribute, a
+// response marked as an attachment, a blob the page made.
+struct DownloadRequest {
+    url::Url source;             // where the file comes from, after any redirects
+    std::string suggested_name;  // as the engine suggests it: unchecked page or server text
+};
+
+// Asks the user where to save a download: the platform's save dialog, modal to the window,
+// opens in the user's download folder offering `name`. Only the user's choice is written;
+// an existing file there is replaced only after the dialog has asked whether to, and only
+// once the whole file has arrived. Cancelling, or a download that fails, writes nothing.
+class SaveAsRequest {
+public:
+    // The name offered is always the suggestion made safe (see safe_file_name).
+    explicit SaveAsRequest(std::string_view suggested_name)
+        : name_(safe_file_name(suggested_name)) {}
+
+    const std::string& name() const { return name_; }
+
+private:
+    std::string name_;
+};
+
+// Answers each download a page of the window starts, once its response has arrived: a
+// save-as request, or none to cancel the download without a word. A download whose address
+// the window's navigation filter refuses is cancelled before it is asked, as is any download
+// while the window has no handler.
+using DownloadHandler = std::function<std::optional<SaveAsRequest>(const DownloadRequest& request)>;
+
 // Everything a window is built from. Unset values are the platform's defaults.
 struct WindowSpec {
     WindowSpec(std::string label_, url::Url url_) : label(std::move(label_)), url(std::move(url_)) {}
@@ -79,6 +112,7 @@ struct WindowSpec {
     std::vector<std::string> document_start_scripts;  // top-level frame only
     NavigationFilter navigation_filter;                // none: every navigation is allowed
     NewWindowHandler new_window_handler;               // none: every request is denied
+    DownloadHandler download_handler;                  // none: every download is cancelled
     std::optional<WebViewConfiguration> configuration;
 };
 

@@ -42,6 +42,11 @@ WindowBuilder& WindowBuilder::new_window_handler(NewWindowHandler handler) {
     return *this;
 }
 
+WindowBuilder& WindowBuilder::download_handler(DownloadHandler handler) {
+    spec_.download_handler = std::move(handler);
+    return *this;
+}
+
 WindowBuilder& WindowBuilder::web_view_configuration(WebViewConfiguration configuration) {
     spec_.configuration = std::move(configuration);
     return *this;

@@ -22,6 +22,7 @@ public:
     WindowBuilder& document_start_script(std::string script);
     WindowBuilder& navigation_filter(NavigationFilter filter);
     WindowBuilder& new_window_handler(NewWindowHandler handler);
+    WindowBuilder& download_handler(DownloadHandler handler);
     WindowBuilder& web_view_configuration(WebViewConfiguration configuration);
 
     // Hands the settings to the application; the builder is spent afterwards.

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "shell/window_builder.h"
+#include "windows/download_policy.h"
 #include "windows/external_link.h"
 #include "windows/navigation_filter.h"
 #include "windows/service_address.h"
@@ -40,7 +41,8 @@ shell::NewWindowResponse AudienceWindowHandler::open_audience_window(
     builder.web_view_configuration(std::move(request.configuration))
         .title(audience_title)
         .inner_size(audience_size)  // whatever the page asked for
-        .navigation_filter(NavigationFilter(service_origin_));
+        .navigation_filter(NavigationFilter(service_origin_))
+        .download_handler(DownloadPolicy(service_origin_));
 
     auto window = builder.build();
     if (!window) return shell::NewWindowResponse::deny();

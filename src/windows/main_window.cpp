@@ -5,6 +5,7 @@
 
 #include "shell/window_builder.h"
 #include "windows/audience_windows.h"
+#include "windows/download_policy.h"
 #include "windows/navigation_filter.h"
 
 namespace windows {
@@ -18,6 +19,7 @@ constexpr shell::Size main_min_size{800, 512};
 
 base::Status open_main_window(shell::App& app, ServiceAddress service) {
     std::string handler_origin = service.origin;
+    std::string download_origin = service.origin;
     auto window = shell::WindowBuilder(app, std::string(main_window_label), std::move(service.url))
                       .title(main_title)
                       .inner_size(main_size)
@@ -25,6 +27,7 @@ base::Status open_main_window(shell::App& app, ServiceAddress service) {
                       .document_start_script(std::string(edition_marker_script))
                       .navigation_filter(NavigationFilter(std::move(service.origin)))
                       .new_window_handler(AudienceWindowHandler(app, std::move(handler_origin)))
+                      .download_handler(DownloadPolicy(std::move(download_origin)))
                       .build();
     if (!window) return std::move(window).error();
     return base::Ok{};

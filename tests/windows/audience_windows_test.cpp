@@ -70,6 +70,10 @@ TEST(AudienceWindowsTest, WindowKeepsThePositionButAlwaysGetsTheAudienceSize) {
     ASSERT_TRUE(spec.navigation_filter);
     EXPECT_TRUE(spec.navigation_filter(url::parse("http://127.0.0.1:5173/x").value()));
     EXPECT_FALSE(spec.navigation_filter(url::parse("http://localhost:5173/x").value()));
+    // Files of the service are saved through a dialog, as from the main window.
+    ASSERT_TRUE(spec.download_handler);
+    EXPECT_TRUE(spec.download_handler({url::parse("http://127.0.0.1:5173/a.srt").value(), "a"}));
+    EXPECT_FALSE(spec.download_handler({url::parse("http://localhost:5173/a.srt").value(), "a"}));
 }
 
 TEST(AudienceWindowsTest, OtherOriginsOpenNoWindowAndTakeNoNumber) {

@@ -35,6 +35,18 @@ TEST(MainWindowTest, OpensOnTheServiceWithItsSettings) {
     EXPECT_FALSE(spec.navigation_filter(url::parse("http://127.0.0.1:47114/").value()));
 }
 
+TEST(MainWindowTest, SavesFilesOfTheServiceOnlyThroughADialog) {
+    shell::scripted::App app([](shell::App&) {}, script());
+    ASSERT_TRUE(windows::open_main_window(app, windows::service_address(47113).value()).ok());
+
+    const shell::DownloadHandler& handler = app.windows().at(0).download_handler;
+    ASSERT_TRUE(handler);
+    auto allowed = handler({url::parse("blob:http://127.0.0.1:47113/1").value(), "a/b.txt"});
+    ASSERT_TRUE(allowed);
+    EXPECT_EQ(allowed->name(), "a_b.txt");
+    EXPECT_FALSE(handler({url::parse("http://127.0.0.1:47114/b.txt").value(), "b.txt"}));
+}
+
 TEST(MainWindowTest, TheShellsErrorPassesThroughUnchanged) {
     auto failing = script();
     failing.window_error = base::Error("web view could not be created");

@@ -3,8 +3,10 @@
 #include <utility>
 #include <vector>
 
+#include "shell/gtk/downloads.h"
 #include "shell/gtk/new_window.h"
 #include "shell/gtk/page_load_failures.h"
+#include "shell/gtk/page_reload.h"
 #include "shell/gtk/web_view_policy.h"
 #include "shell/gtk/window_context.h"
 #include "shell/gtk/window_events.h"
@@ -86,6 +88,7 @@ base::Result<std::shared_ptr<Window>> create_shell_window(WindowSpec spec,
     context->events = std::move(events);
     context->navigation_filter = std::move(spec.navigation_filter);
     context->new_window_handler = std::move(spec.new_window_handler);
+    context->download_handler = std::move(spec.download_handler);
     context->configuration = std::move(spec.configuration);
     context->window = window;
     context->web_view = web_view.get();
@@ -93,6 +96,8 @@ base::Result<std::shared_ptr<Window>> create_shell_window(WindowSpec spec,
     connect_web_view_policy(context);
     connect_new_window_requests(context);
     track_page_load_failures(web_view.get());
+    connect_downloads(context);
+    connect_page_reload(context, spec.url.href());
     if (answers_request) {
         // WebKit loads the request's target into the view itself once `create` returns it.
         show_when_ready(context);

@@ -19,6 +19,7 @@ struct WindowContext {
     std::shared_ptr<RunEventQueue> events;
     NavigationFilter navigation_filter;
     NewWindowHandler new_window_handler;
+    DownloadHandler download_handler;
     // Keeps the view this one is related to referenced for as long as the window lives.
     std::optional<WebViewConfiguration> configuration;
     // Borrowed: GTK owns the window and the window its web view; their handlers, the only

@@ -1,0 +1,182 @@
+#include "shell/gtk/downloads.h"
+
+#include <glib.h>
+
+#include <cstdio>
+#include <optional>
+#include <random>
+#include <string>
+#include <system_error>
+#include <utility>
+
+#include "shell/gtk/download_folder.h"
+#include "shell/gtk/file_move_linux.h"
+#include "shell/gtk/save_dialog.h"
+#include "shell/gtk/signal_connection.h"
+#include "base/stderr_line.h"
+#include "url/url.h"
+
+namespace shell::gtk {
+namespace {
+
+// On a web view: a weak share of its window's context. On a web context: set once its
+// downloads are watched.
+constexpr const char* window_key = "corvel-window-context";
+constexpr const char* watched_key = "corvel-downloads-watched";
+
+// One download on its way through the dialog to the disk.
+struct Download {
+    std::filesystem::path target;        // the user's choice
+    std::filesystem::path temporary;     // what WebKit writes; empty until the user has chosen
+    bool may_replace = false;            // the dialog confirmed replacing the file at `target`
+    bool failed = false;
+};
+
+std::shared_ptr<WindowContext> window_of(WebKitDownload* download) {
+    WebKitWebView* web_view = webkit_download_get_web_view(download);
+    if (!web_view) return nullptr;
+    auto* share = static_cast<std::weak_ptr<WindowContext>*>(
+        g_object_get_data(G_OBJECT(web_view), window_key));
+    return share ? share->lock() : nullptr;
+}
+
+// The window the web view is shown in, or null once it has been taken out of it.
+GtkWindow* toplevel_of(WebKitDownload* download) {
+    WebKitWebView* web_view = webkit_download_get_web_view(download);
+    if (!web_view) return nullptr;
+    GtkWidget* toplevel = gtk_widget_get_toplevel(GTK_WIDGET(web_view));
+    if (!gtk_widget_is_toplevel(toplevel) || !GTK_IS_WINDOW(toplevel)) return nullptr;
+    return GTK_WINDOW(toplevel);
+}
+
+// Where the file comes from: the response's address once there is one (it follows
+// redirects), else the request's.
+std::optional<url::Url> source_of(WebKitDownload* download) {
+    WebKitURIResponse* response = webkit_download_get_response(download);
+    const char* uri = response ? webkit_uri_response_get_uri(response)
+                               : webkit_uri_request_get_uri(webkit_download_get_request(download));
+    auto parsed = url::parse(uri ? uri : "");
+    if (!parsed) return std::nullopt;
+    return std::move(parsed).value();
+}
+
+// A hidden name beside the target that nothing else uses; WebKit is told not to overwrite,
+// so should the name be taken after all the download fails rather than destroying a file.
+std::filesystem::path temporary_beside(const std::filesystem::path& target) {
+    static std::mt19937_64 generator{std::random_device{}()};
+    char suffix[17];
+    std::snprintf(suffix, sizeof suffix, "%016llx", static_cast<unsigned long long>(generator()));
+    return target.parent_path() / (std::string(".corvel-download-") + suffix + ".part");
+}
+
+void remove_quietly(const std::filesystem::path& path) {
+    std::error_code ignored;
+    std::filesystem::remove(path, ignored);
+}
+
+void save_to(Download& job, WebKitDownload* download, const std::filesystem::path& target) {
+    std::error_code error;
+    job.target = target;
+    // The dialog has asked for confirmation when a file is already there.
+    job.may_replace = std::filesystem::exists(std::filesystem::symlink_status(target, error));
+    job.temporary = temporary_beside(target);
+    char* uri = g_filename_to_uri(job.temporary.c_str(), nullptr, nullptr);
+    if (!uri) {
+        job.temporary.clear();
+        webkit_download_cancel(download);
+        return;
+    }
+    webkit_download_set_allow_overwrite(download, FALSE);
+    webkit_download_set_destination(download, uri);
+    g_free(uri);
+}
+
+gboolean on_decide_destination(WebKitDownload* download, const gchar* suggested_name,
+                               gpointer share) {
+    auto window = window_of(download);
+    GtkWindow* parent = toplevel_of(download);
+    auto source = source_of(download);
+    std::optional<SaveAsRequest> save_as;
+    if (window && window->download_handler && parent && source) {
+        save_as = window->download_handler(
+            DownloadRequest{std::move(source).value(), suggested_name ? suggested_name : ""});
+    }
+    if (!save_as) {
+        webkit_download_cancel(download);
+        return TRUE;
+    }
+    // Since WebKitGTK 2.40 returning TRUE without a destination holds the download until
+    // webkit_download_set_destination() or webkit_download_cancel(); it is kept referenced
+    // until the user has answered.
+    std::shared_ptr<WebKitDownload> held(WEBKIT_DOWNLOAD(g_object_ref(download)), g_object_unref);
+    show_save_dialog(parent, download_folder(), save_as->name(),
+                     [held, job = *static_cast<std::shared_ptr<Download>*>(share)](
+                         std::optional<std::filesystem::path> chosen) {
+                         if (chosen) {
+                             save_to(*job, held.get(), *chosen);
+                         } else {
+                             webkit_download_cancel(held.get());
+                         }
+                     });
+    return TRUE;
+}
+
+void on_failed(WebKitDownload*, GError* error, gpointer share) {
+    auto& job = shared_data<Download>(share);
+    job.failed = true;
+    if (!job.temporary.empty() &&
+        !g_error_matches(error, WEBKIT_DOWNLOAD_ERROR, WEBKIT_DOWNLOAD_ERROR_CANCELLED_BY_USER)) {
+        base::write_stderr_line(std::string("Corvel preview: download failed, nothing saved: ") +
+                          (error ? error->message : ""));
+    }
+}
+
+// Follows `failed` when the download did not complete.
+void on_finished(WebKitDownload*, gpointer share) {
+    auto& job = shared_data<Download>(share);
+    if (job.temporary.empty()) return;
+    const std::filesystem::path temporary = std::exchange(job.temporary, {});
+    if (job.failed) {
+        remove_quietly(temporary);
+        return;
+    }
+    if (auto moved = move_into_place(temporary, job.target, job.may_replace); !moved) {
+        remove_quietly(temporary);
+        base::write_stderr_line("Corvel preview: download not saved as " + job.target.string() + ": " +
+                          moved.error().text());
+    }
+}
+
+void on_download_started(WebKitWebContext*, WebKitDownload* download, gpointer) {
+    auto window = window_of(download);
+    const char* requested = webkit_uri_request_get_uri(webkit_download_get_request(download));
+    // Whatever the window may not load is not saved either. (WebKit may have sent the
+    // request already: it starts a download from the context menu before announcing it.)
+    if (!window || !window->download_handler || !allows_uri(*window, requested)) {
+        webkit_download_cancel(download);
+        return;
+    }
+    auto job = std::make_shared<Download>();
+    connect_shared(download, "decide-destination", G_CALLBACK(on_decide_destination), job);
+    connect_shared(download, "failed", G_CALLBACK(on_failed), job);
+    connect_shared(download, "finished", G_CALLBACK(on_finished), job);
+}
+
+// Downloads are announced by the web context that all related web views share; one handler
+// per context finds the window through the download's web view.
+void watch_downloads(WebKitWebContext* web_context) {
+    if (g_object_get_data(G_OBJECT(web_context), watched_key)) return;
+    g_object_set_data(G_OBJECT(web_context), watched_key, GINT_TO_POINTER(1));
+    g_signal_connect(web_context, "download-started", G_CALLBACK(on_download_started), nullptr);
+}
+
+}  // namespace
+
+void connect_downloads(const std::shared_ptr<WindowContext>& context) {
+    g_object_set_data_full(
+        G_OBJECT(context->web_view), window_key, new std::weak_ptr<WindowContext>(context),
+        [](gpointer share) { delete static_cast<std::weak_ptr<WindowContext>*>(share); });
+    watch_downloads(webkit_web_view_get_context(context->web_view));
+}
+
+}  // namespace shell::gtk

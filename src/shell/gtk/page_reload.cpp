@@ -1,0 +1,85 @@
+#include "shell/gtk/page_reload.h"
+
+#include <glib.h>
+
+#include <chrono>
+#include <string>
+#include <utility>
+
+#include "shell/gtk/signal_connection.h"
+#include "base/stderr_line.h"
+#include "shell/page_reload_schedule.h"
+
+namespace shell::gtk {
+namespace {
+
+// Lives as long as the web view's handlers; a reload still waiting when the view goes is
+// dropped with it.
+struct PageReload {
+    PageReload(std::shared_ptr<WindowContext> context_, std::string first_uri)
+        : context(std::move(context_)), last_uri(std::move(first_uri)) {}
+    PageReload(const PageReload&) = delete;
+    PageReload& operator=(const PageReload&) = delete;
+    ~PageReload() {
+        if (pending) g_source_remove(pending);
+    }
+
+    std::shared_ptr<WindowContext> context;
+    std::string last_uri;  // the last page the window showed that its filter allows
+    PageReloadSchedule schedule{[] { return std::chrono::steady_clock::now(); }};
+    guint pending = 0;
+};
+
+PageProcessEnd end_of(WebKitWebProcessTerminationReason reason) {
+    switch (reason) {
+        case WEBKIT_WEB_PROCESS_CRASHED: return PageProcessEnd::crashed;
+        case WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT: return PageProcessEnd::out_of_memory;
+        default: return PageProcessEnd::ended;
+    }
+}
+
+// The last page the window showed, not one it was only on its way to (a load that ended
+// its page process, say); an address the filter refuses is never one to go back to.
+void remember(PageReload& reload, WebKitWebView* web_view) {
+    const char* uri = webkit_web_view_get_uri(web_view);
+    if (uri && *uri && allows_uri(*reload.context, uri)) reload.last_uri = uri;
+}
+
+void on_load_changed(WebKitWebView* web_view, WebKitLoadEvent event, gpointer share) {
+    if (event == WEBKIT_LOAD_COMMITTED) remember(shared_data<PageReload>(share), web_view);
+}
+
+// Outside a load the address changes only within the page shown (history.pushState, a
+// fragment).
+void on_uri_changed(WebKitWebView* web_view, GParamSpec*, gpointer share) {
+    if (!webkit_web_view_is_loading(web_view)) remember(shared_data<PageReload>(share), web_view);
+}
+
+gboolean reload_now(gpointer data) {
+    auto& reload = *static_cast<PageReload*>(data);
+    reload.pending = 0;
+    webkit_web_view_load_uri(reload.context->web_view, reload.last_uri.c_str());
+    return G_SOURCE_REMOVE;
+}
+
+void on_web_process_terminated(WebKitWebView*, WebKitWebProcessTerminationReason reason,
+                               gpointer share) {
+    auto& reload = shared_data<PageReload>(share);
+    base::write_stderr_line(page_process_end_line(end_of(reason)));
+    const auto delay = reload.schedule.delay_after_end();
+    if (reload.pending) g_source_remove(reload.pending);
+    // Not from inside the signal: WebKit is still taking the old process down.
+    reload.pending = g_timeout_add(static_cast<guint>(delay.count()), reload_now, &reload);
+}
+
+}  // namespace
+
+void connect_page_reload(const std::shared_ptr<WindowContext>& context, std::string first_uri) {
+    auto reload = std::make_shared<PageReload>(context, std::move(first_uri));
+    connect_shared(context->web_view, "load-changed", G_CALLBACK(on_load_changed), reload);
+    connect_shared(context->web_view, "notify::uri", G_CALLBACK(on_uri_changed), reload);
+    connect_shared(context->web_view, "web-process-terminated",
+                   G_CALLBACK(on_web_process_terminated), reload);
+}
+
+}  // namespace shell::gtk

@@ -1,0 +1,109 @@
+// The test's side of downloads: a download folder of the test's own (named in the XDG user
+// directories of the program's HOME), downloads started by a page as a person would start
+// them, the save dialog and its overwrite confirmation driven with xdotool, and what ends up
+// on disk.
+import { readdirSync, readFileSync } from 'node:fs';
+import { mkdir, writeFile } from 'node:fs/promises';
+import path from 'node:path';
+import { output } from './processes.mjs';
+import { waitFor } from './wait.mjs';
+
+export const SAVE_DIALOG_TITLE = 'Save File';
+
+// Makes $HOME/Downloads the program's download folder, as xdg-user-dirs would.
+export async function prepareDownloadFolder(home) {
+  const folder = path.join(home, 'Downloads');
+  await mkdir(folder, { recursive: true });
+  await mkdir(path.join(home, '.config'), { recursive: true });
+  await writeFile(path.join(home, '.config', 'user-dirs.dirs'), 'XDG_DOWNLOAD_DIR="$HOME/Downloads"\n');
+  return folder;
+}
+
+// The program's environment for these tests: GTK's file chooser keeps its settings in
+// memory rather than asking for a dconf session bus that the test desktop does not have.
+export function downloadEnvironment(install, session) {
+  return { ...install.environment(session), GSETTINGS_BACKEND: 'memory' };
+}
+
+// Every file in the folder, hidden ones included, with its text.
+export function folderContents(folder) {
+  return Object.fromEntries(readdirSync(folder).sort().map((name) => [name, readFileSync(path.join(folder, name), 'utf8')]));
+}
+
+// The page clicks a link with the download attribute; hrefScript is a script expression for
+// its address, and a name of '' lets the response name the file.
+function clickDownloadLink(pages, document, hrefScript, name) {
+  return pages.evaluate(document, `
+    const link = document.createElement('a');
+    link.href = ${hrefScript};
+    link.download = ${JSON.stringify(name)};
+    document.body.append(link);
+    link.click();
+    link.remove();`);
+}
+
+export function followDownloadLink(pages, document, href, name = '') {
+  return clickDownloadLink(pages, document, JSON.stringify(href), name);
+}
+
+// A file the page makes itself, saved through a blob URL of its own origin.
+export function saveBlob(pages, document, name, text) {
+  return clickDownloadLink(pages, document,
+    `URL.createObjectURL(new Blob([${JSON.stringify(text)}], { type: 'text/plain' }))`, name);
+}
+
+// A link to `href` filling the window, downloaded through the web view's context menu
+// ("Download Linked File"), the one way a page of the service cannot veto.
+export async function downloadThroughContextMenu(session, pages, document, window, href) {
+  await pages.evaluate(document, `
+    const link = document.createElement('a');
+    link.id = 'context-menu-link';
+    link.href = ${JSON.stringify(href)};
+    link.textContent = 'link';
+    link.style = 'position: fixed; inset: 0; display: block; font-size: 400px; background: white';
+    document.body.append(link);`);
+  await xdotool(session, 'windowactivate', '--sync', window.id, 'mousemove', '--window', window.id, '300', '300', 'click', '3');
+  // The menu's mnemonic for "_Download Linked File"; a menu not open yet gets the key late.
+  await xdotool(session, 'sleep', '0.5', 'key', 'd');
+  await pages.evaluate(document, `document.getElementById('context-menu-link').remove();`);
+}
+
+export function xdotool(session, ...args) {
+  return output('xdotool', args, { ...session.env, PATH: process.env.PATH });
+}
+
+export function pressKeys(session, window, ...keys) {
+  return xdotool(session, 'windowactivate', '--sync', window.id, 'key', '--clearmodifiers', ...keys);
+}
+
+// Typed key by key into the focused field, as a person would.
+export async function typeText(session, window, text) {
+  await xdotool(session, 'windowactivate', '--sync', window.id);
+  await xdotool(session, 'type', '--delay', '30', text);
+}
+
+export async function saveDialogs(run, session) {
+  return (await run.windows(session)).filter((window) => window.title === SAVE_DIALOG_TITLE);
+}
+
+export function saveDialog(run, session) {
+  return waitFor('the save dialog', async () => (await saveDialogs(run, session))[0]);
+}
+
+export function noSaveDialog(run, session) {
+  return waitFor('the save dialog to close', async () => (await saveDialogs(run, session)).length === 0);
+}
+
+// GTK's "A file named … already exists" question: the program's one window with neither a
+// label nor the save dialog's title.
+export function overwriteConfirmation(run, session) {
+  return waitFor('the overwrite confirmation', async () =>
+    (await run.windows(session)).find((window) => !window.role && window.title !== SAVE_DIALOG_TITLE));
+}
+
+// Whose dialog it is: the window it is transient for, and whether it is modal.
+export async function dialogFacts(session, window) {
+  const text = await output('xprop', ['-id', window.id, 'WM_TRANSIENT_FOR', '_NET_WM_STATE'], { ...session.env, PATH: process.env.PATH });
+  const parent = text.match(/WM_TRANSIENT_FOR\(WINDOW\): window id # (0x[0-9a-f]+)/)?.[1];
+  return { transientFor: parent && Number(parent), modal: text.includes('_NET_WM_STATE_MODAL') };
+}
