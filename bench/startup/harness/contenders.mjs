@@ -7,6 +7,7 @@ import path from 'node:path';
 import { millisecondsBetween as ms, now, sleep, within } from './clock.mjs';
 import { windowOf } from './display.mjs';
 import { awaitTreeEnd, memoryKiB, processTree, run, start, stopChild } from './processes.mjs';
+import { measureRecovery } from './recovery.mjs';
 import { launchService, sendShutdown } from './service.mjs';
 
 const PAGE_LIMIT_MS = 60000;
@@ -77,7 +78,27 @@ async function closeWindowAndMeasure(child, service, env) {
   };
 }
 
-// The program itself, on its prefix's service: from launch to the page, then closed.
+// From launch to the page shown, and the memory of the program's tree then.
+async function measureStart(child, service, launchedAt) {
+  const listening = await service.when('listening', PAGE_LIMIT_MS);
+  const firstScript = await service.when('first-script', PAGE_LIMIT_MS);
+  const shown = await service.when('shown', PAGE_LIMIT_MS);
+  await sleep(SETTLE_MS);
+  const tree = processTree(child.pid);
+  const figures = {
+    firstScript: ms(launchedAt, firstScript),
+    shown: ms(launchedAt, shown),
+    serviceListening: ms(launchedAt, listening),
+    listeningToFirstScript: ms(listening, firstScript),
+    ...ownMemory(child.pid),
+    pssTree: sumPss(tree),
+    pssService: memoryKiB(service.pid).pss,
+  };
+  return { tree, figures };
+}
+
+// The program itself, on its prefix's service: from launch to the page; then how it comes
+// back from a killed service and a killed web process; then closed.
 export function runProgram(context, page) {
   return inRunDir(context, async (runDir) => {
     const env = desktopEnvironment(context, runDir);
@@ -85,31 +106,30 @@ export function runProgram(context, page) {
     const connection = context.probes.nextConnection(PAGE_LIMIT_MS);
     const launchedAt = now();
     const child = start(page.prefix.program, [], { env });
-    let tree = [];
+    // Every process seen in the program's tree, to be waited for at the end.
+    const trees = [];
     try {
       const service = await connection;
-      const listening = await service.when('listening', PAGE_LIMIT_MS);
-      const firstScript = await service.when('first-script', PAGE_LIMIT_MS);
-      const shown = await service.when('shown', PAGE_LIMIT_MS);
-      await sleep(SETTLE_MS);
-      tree = processTree(child.pid);
-      const memory = { ...ownMemory(child.pid), pssTree: sumPss(tree), pssService: memoryKiB(service.pid).pss };
-      return {
-        firstScript: ms(launchedAt, firstScript),
-        shown: ms(launchedAt, shown),
-        serviceListening: ms(launchedAt, listening),
-        listeningToFirstScript: ms(listening, firstScript),
-        ...memory,
-        ...(await closeWindowAndMeasure(child, service, env)),
+      const started = await measureStart(child, service, launchedAt);
+      trees.push(started.tree);
+      const recovery = await measureRecovery(context.probes, started.tree, service);
+      trees.push(processTree(child.pid));
+      const figures = {
+        ...started.figures,
+        ...recovery.figures,
+        ...(await closeWindowAndMeasure(child, recovery.service, env)),
       };
+      // A page that did not come back fails the run, which still has its other figures.
+      if (recovery.failure) throw Object.assign(recovery.failure, { figures });
+      return figures;
     } catch (error) {
       error.message += `\n${child.stderrTail()}`;
       throw error;
     } finally {
       // After a failure the program is asked to quit as a system quit would.
-      const leftovers = tree.length > 0 ? tree : processTree(child.pid);
+      trees.push(processTree(child.pid));
       await stopChild(child, 'SIGTERM', EXIT_LIMIT_MS);
-      await awaitTreeEnd(leftovers, TREE_END_GRACE_MS);
+      for (const tree of trees) await awaitTreeEnd(tree, TREE_END_GRACE_MS);
     }
   });
 }

@@ -31,12 +31,18 @@ class ProbeConnection extends EventEmitter {
     this.times.clear();
   }
 
-  // The time of the event: already reported, or the next report of it.
-  when(event, ms) {
-    if (this.times.has(event)) return Promise.resolve(this.times.get(event));
-    return within(ms, `the service's "${event}" report`, new Promise((resolve) => {
-      this.once(event, () => resolve(this.times.get(event)));
-    }));
+  // The time of the event reported after `since`: already reported, or the next report of it.
+  when(event, ms, since = 0n) {
+    const reportedAt = () => (this.times.get(event) > since ? this.times.get(event) : undefined);
+    if (reportedAt() !== undefined) return Promise.resolve(reportedAt());
+    let listener;
+    const reported = new Promise((resolve) => {
+      listener = () => {
+        if (reportedAt() !== undefined) resolve(reportedAt());
+      };
+      this.on(event, listener);
+    });
+    return within(ms, `the service's "${event}" report`, reported).finally(() => this.off(event, listener));
   }
 
   closed(ms) {

@@ -2,6 +2,7 @@
 // tree is remembered until it has ended, so an interrupted run leaves nothing behind.
 import { execFile, spawn } from 'node:child_process';
 import { readFileSync, readdirSync } from 'node:fs';
+import path from 'node:path';
 import { now, poll, within } from './clock.mjs';
 
 const STDERR_TAIL_BYTES = 4096;
@@ -105,15 +106,32 @@ export function memoryKiB(pid) {
   };
 }
 
-function killMembers(tree) {
-  for (const member of tree) {
-    if (!isAlive(member)) continue;
+// The members of a tree that run the named executable, as the last part of their argv[0].
+export function membersRunning(tree, name) {
+  return tree.filter((member) => {
     try {
-      process.kill(member.pid, 'SIGKILL');
+      return path.basename(readFileSync(`/proc/${member.pid}/cmdline`, 'utf8').split('\0')[0]) === name;
     } catch {
-      // It ended meanwhile.
+      return false;
     }
+  });
+}
+
+// Sends the signal to a member of a tree unless it has ended, its pid perhaps another's by
+// now; tells whether the signal was sent.
+export function killMember(member, signal) {
+  if (!isAlive(member)) return false;
+  try {
+    process.kill(member.pid, signal);
+    return true;
+  } catch {
+    // It ended meanwhile.
+    return false;
   }
+}
+
+function killMembers(tree) {
+  for (const member of tree) killMember(member, 'SIGKILL');
 }
 
 // Waits for every process of the tree to end by itself, then kills what is left.

@@ -44,6 +44,11 @@ const SECTIONS = [
     ['bare', 'ussOwn', 'bare WebKitGTK window: its own process'],
     ['chromium', 'ussOwn', 'Chromium app mode: browser process'],
   ] },
+  { title: 'Recovery of this program, from the kill', ...MS, rows: [
+    ['program', 'serviceKilledToListening', 'service killed to new service listening'],
+    ['program', 'serviceKilledToConnected', "service killed to page's event stream open again"],
+    ['program', 'webProcessKilledToFirstScript', "web process killed to page's first script again"],
+  ] },
 ];
 
 const LABEL_WIDTH = 50;
@@ -115,6 +120,9 @@ function withMedians(samples, page, keys, text) {
   return medians.includes(undefined) ? undefined : text(...medians);
 }
 
+const underOneSecond = (samples, page, metric) => withMedians(samples, page, [['program', metric]],
+  (time) => `${time.toFixed(0)} ms ${verdict(time < 1000)}`);
+
 const GOALS = [
   ['first script <= 1.10 x bare window', (s, p) => withMedians(s, p, [['program', 'firstScript'], ['bare', 'firstScript']],
     (program, bare) => `${(program / bare).toFixed(2)}x ${verdict(program <= 1.1 * bare)}`)],
@@ -122,6 +130,8 @@ const GOALS = [
     (program, chromium, service) => `${program.toFixed(0)} vs ${(chromium + service).toFixed(0)} ${verdict(program < chromium + service)}`)],
   ['close to exit <= service end + 10 ms', (s, p) => withMedians(s, p, [['program', 'exitAfterServiceEnd']],
     (after) => `${signed(after)} ms ${verdict(after <= 10)}`)],
+  ['service killed to listening again < 1 s', (s, p) => underOneSecond(s, p, 'serviceKilledToListening')],
+  ['service killed to event stream open again < 1 s', (s, p) => underOneSecond(s, p, 'serviceKilledToConnected')],
   ['own PSS <= bare window process + 10 MiB', (s, p) => withMedians(s, p, [['program', 'pssOwn'], ['bare', 'pssOwn']],
     (program, bare) => `${signed((program - bare) / 1024)} MiB ${verdict(program - bare <= 10 * 1024)}`)],
 ];

@@ -82,6 +82,8 @@ async function runRounds(context, pages, options, failures) {
           const record = await runOnce(context, pages[kind]);
           if (round > 0) samples.add(kind, name, record);
         } catch (error) {
+          // A run that failed in one measurement keeps the figures of the others.
+          if (round > 0 && error.figures) samples.add(kind, name, error.figures);
           failures.push(`${name} on the ${kind} page, round ${round}: ${error.message.split('\n')[0]}`);
           process.stderr.write(`failed: ${name} on the ${kind} page, round ${round}: ${error.message}\n`);
         }

@@ -1,5 +1,6 @@
-// The smallest caption service: it serves the files of its static directory, answers every
-// other request with 204, and ends as soon as it reads the shutdown line.
+// The smallest caption service: it serves the files of its static directory and an event
+// stream that never sends an event, answers every other request with 204, and ends as soon as
+// it reads the shutdown line.
 import { readFile } from 'node:fs/promises';
 import http from 'node:http';
 import path from 'node:path';
@@ -9,6 +10,9 @@ const SHUTDOWN_LINE = 'OV_SHUTDOWN';
 const CONTENT_TYPES = { '.html': 'text/html; charset=utf-8', '.js': 'text/javascript; charset=utf-8' };
 
 const staticDir = process.env.STAGE_STATIC_DIR;
+// A page whose stream broke tries again this often, so that it finds a restarted service
+// about as soon as it listens.
+const RECONNECT_MS = 100;
 
 createInterface({ input: process.stdin, crlfDelay: Infinity })
   .on('line', (line) => {
@@ -19,6 +23,11 @@ createInterface({ input: process.stdin, crlfDelay: Infinity })
 async function serve(req, res) {
   if (req.method !== 'GET') {
     res.writeHead(204).end();
+    return;
+  }
+  if (req.url === '/events') {
+    res.writeHead(200, { 'Content-Type': 'text/event-stream', 'Cache-Control': 'no-store' });
+    res.write(`retry: ${RECONNECT_MS}\n\n`);
     return;
   }
   const name = req.url === '/' ? 'index.html' : path.basename(new URL(req.url, 'http://x').pathname);
