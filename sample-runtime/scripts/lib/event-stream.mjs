@@ -1,6 +1,10 @@
 // Server-Sent Events: a page gets the whole session first, then every change as it happens.
 // EventSource reconnects on its own and then receives a fresh snapshot.
 
+// How soon a page tries again once its stream broke. The desktop shell restarts a service
+// that ended within a few hundred milliseconds, and on loopback a refused try costs nothing,
+// so the page follows the service back almost at once.
+const RECONNECT_MS = 250;
 // A comment line now and then keeps idle connections open through anything that times them out.
 const HEARTBEAT_MS = 15000;
 // A listener that stops reading would make us buffer without end; it is cut off and, once it
@@ -13,7 +17,7 @@ export function openEventStream(res, bus) {
     'Cache-Control': 'no-store',
     'X-Accel-Buffering': 'no',
   });
-  res.write('retry: 1000\n\n');
+  res.write(`retry: ${RECONNECT_MS}\n\n`);
   const send = ({ type, data }) => {
     res.write(`event: ${type}\ndata: ${JSON.stringify(data)}\n\n`);
     if (res.writableLength > MAX_BUFFERED_BYTES) res.destroy();
