@@ -5,6 +5,7 @@
 import http from 'node:http';
 import { captionRoutes } from './lib/caption-routes.mjs';
 import { createCaptionBus } from './lib/caption-bus.mjs';
+import { exportRoutes } from './lib/export-routes.mjs';
 import { listenOnLoopback } from './lib/listen.mjs';
 import { openPresentationStore } from './lib/presentation-store.mjs';
 import { presentationRoutes } from './lib/presentation-routes.mjs';
@@ -17,7 +18,8 @@ async function main() {
   const settings = readSettings(process.env);
   const serveStaticFile = await openStaticFiles(settings.staticDir);
   const store = await openPresentationStore(settings.dataDir);
-  const findApiHandler = createRouter([...captionRoutes(createCaptionBus()), ...presentationRoutes(store)]);
+  const bus = createCaptionBus();
+  const findApiHandler = createRouter([...captionRoutes(bus), ...exportRoutes(bus), ...presentationRoutes(store)]);
   const server = http.createServer(createRequestHandler({ findApiHandler, serveStaticFile }));
   const port = await listenOnLoopback(server, settings.port);
   // The shell reads the port from this line: its text is fixed.
