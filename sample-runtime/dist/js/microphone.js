@@ -1,9 +1,12 @@
 // The microphone level meter. It asks for audio only when the presenter turns it on, and says
 // plainly why when there is none.
-const FLOOR_DB = -60;
-const FALL_PER_FRAME = 0.02;
-const PEAK_HOLD_MS = 1200;
+import { createMeterMotion, decibelsOf, decibelText } from './meter-levels.js';
+
 const ARIA_UPDATE_MS = 250;
+// A sound system that does not answer must not leave the presenter waiting.
+const START_LIMIT_MS = 5000;
+// A short silence, played to learn whether the sound system can play anything at all.
+const OUTPUT_CHECK_SOUND = '/sounds/silence.wav';
 
 const STATES = {
   off: { text: 'Microphone is off.', button: 'Use microphone' },
@@ -12,6 +15,10 @@ const STATES = {
   denied: { text: 'Microphone access was refused.', button: 'Try again' },
   missing: { text: 'No microphone was found. Connect one, then try again.', button: 'Try again' },
   busy: { text: 'The microphone is in use by another program.', button: 'Try again' },
+  silent: {
+    text: 'The sound system did not answer. Check that the computer has a working sound output, then try again.',
+    button: 'Try again',
+  },
   unsupported: { text: 'This window cannot capture audio.', button: 'Use microphone' },
   failed: { text: 'The microphone could not be started.', button: 'Try again' },
 };
@@ -37,20 +44,22 @@ export function attachMicrophone({ card, meter, fill, peak, state, decibels, tog
 
   function showMeasuredLevel(levels) {
     showLevel(levels);
-    decibels.textContent = `${Math.round(FLOOR_DB * (1 - levels.level))} dB`.replace('-', '−');
+    decibels.textContent = decibelText(levels.level);
   }
 
   async function start() {
     show('starting');
+    const opening = openCapture(showMeasuredLevel, (level) => meter.setAttribute('aria-valuenow', Math.round(level * 100)));
     try {
-      const stream = await navigator.mediaDevices.getUserMedia({ audio: true });
-      capture = startMeter(stream, showMeasuredLevel, (level) => meter.setAttribute('aria-valuenow', Math.round(level * 100)));
-      const [track] = stream.getAudioTracks();
-      track.addEventListener('ended', () => stop('missing', 'The microphone was disconnected.'));
-      show('on', `Listening to ${track.label || 'the default microphone'}.`);
+      capture = await withinTimeLimit(opening, START_LIMIT_MS);
     } catch (error) {
+      // A start that answers after all is let go.
+      opening.then((late) => late.stop(), () => {});
       show(stateOfError(error));
+      return;
     }
+    capture.track.addEventListener('ended', () => stop('missing', 'The microphone was disconnected.'));
+    show('on', `Listening to ${capture.track.label || 'the default microphone'}.`);
   }
 
   function stop(name, detail) {
@@ -69,6 +78,8 @@ export function attachMicrophone({ card, meter, fill, peak, state, decibels, tog
 
 function stateOfError(error) {
   switch (error?.name) {
+    case 'SoundSystemError':
+      return 'silent';
     case 'NotAllowedError':
     case 'SecurityError':
       return 'denied';
@@ -88,11 +99,51 @@ function audioContextClass() {
   return window.AudioContext ?? window.webkitAudioContext;
 }
 
-function startMeter(stream, onFrame, onAccessibleLevel) {
+// Web Audio in WebKitGTK blocks the page's whole process, the audience windows with it, once
+// a context starts on a sound server that has no output to play to. Playing a short silence
+// through a media element fails or waits without blocking anything, so it goes first; it is
+// started at once, while the presenter's click still allows playing sound.
+async function openCapture(onFrame, onAccessibleLevel) {
+  const [stream, output] = await Promise.allSettled([
+    navigator.mediaDevices.getUserMedia({ audio: true }),
+    checkSoundOutput(),
+  ]);
+  if (stream.status === 'rejected') throw stream.reason;
+  try {
+    if (output.status === 'rejected') throw output.reason;
+    return await startMeter(stream.value, onFrame, onAccessibleLevel);
+  } catch (error) {
+    stopTracks(stream.value);
+    throw error;
+  }
+}
+
+async function checkSoundOutput() {
+  const sound = new Audio(OUTPUT_CHECK_SOUND);
+  try {
+    await sound.play();
+  } catch (error) {
+    throw soundSystemError(error.message);
+  } finally {
+    sound.pause();
+  }
+}
+
+function withinTimeLimit(promise, ms) {
+  let timer;
+  const expiry = new Promise((resolve, reject) => {
+    timer = setTimeout(() => reject(soundSystemError(`no answer within ${ms} ms`)), ms);
+  });
+  return Promise.race([promise, expiry]).finally(() => clearTimeout(timer));
+}
+
+function soundSystemError(message) {
+  return Object.assign(new Error(message), { name: 'SoundSystemError' });
+}
+
+async function startMeter(stream, onFrame, onAccessibleLevel) {
   const AudioContextClass = audioContextClass();
   const context = new AudioContextClass();
-  // A context made after the permission prompt may start suspended.
-  context.resume();
   const analyser = context.createAnalyser();
   analyser.fftSize = 2048;
   // WebKit computes only what reaches the destination, so the analyser feeds a silent gain:
@@ -100,42 +151,33 @@ function startMeter(stream, onFrame, onAccessibleLevel) {
   const silence = context.createGain();
   silence.gain.value = 0;
   context.createMediaStreamSource(stream).connect(analyser).connect(silence).connect(context.destination);
+  // A context made after the permission prompt may start suspended.
+  await context.resume();
   const samples = new Float32Array(analyser.fftSize);
 
-  let shown = 0;
-  let peakLevel = 0;
-  let peakAt = 0;
+  const motion = createMeterMotion();
   let ariaAt = 0;
   let frame = requestAnimationFrame(function draw(now) {
     analyser.getFloatTimeDomainData(samples);
-    const level = Math.min(1, Math.max(0, (decibelsOf(samples) - FLOOR_DB) / -FLOOR_DB));
-    shown = Math.max(level, shown - FALL_PER_FRAME);
-    if (level >= peakLevel) {
-      peakLevel = level;
-      peakAt = now;
-    } else if (now - peakAt > PEAK_HOLD_MS) {
-      peakLevel = Math.max(shown, peakLevel - FALL_PER_FRAME / 2);
-    }
-    onFrame({ level: shown, peakLevel });
+    const levels = motion(decibelsOf(samples), now);
+    onFrame(levels);
     if (now - ariaAt > ARIA_UPDATE_MS) {
-      onAccessibleLevel(shown);
+      onAccessibleLevel(levels.level);
       ariaAt = now;
     }
     frame = requestAnimationFrame(draw);
   });
 
   return {
+    track: stream.getAudioTracks()[0],
     stop() {
       cancelAnimationFrame(frame);
-      for (const track of stream.getTracks()) track.stop();
+      stopTracks(stream);
       context.close();
     },
   };
 }
 
-function decibelsOf(samples) {
-  let sum = 0;
-  for (const sample of samples) sum += sample * sample;
-  const rms = Math.sqrt(sum / samples.length);
-  return rms > 0 ? 20 * Math.log10(rms) : -Infinity;
+function stopTracks(stream) {
+  for (const track of stream.getTracks()) track.stop();
 }
