@@ -1,7 +1,8 @@
 // The audience screen: captions as the presenter types them, sized for a second screen. The
-// text size and full screen are set here, per window.
+// text size and full screen are set here, per window; any key shows the screen's number.
 import { followCaptions, showConnection } from './caption-feed.js';
 import { createStage } from './caption-stage.js';
+import { announceScreen, createScreenBadge, screenNumberFrom } from './screen-number.js';
 
 const SCALE_KEY = 'orvanta-captions.audience-scale';
 const SCALE_STEP = 0.1;
@@ -41,6 +42,14 @@ if (!requestFullscreen) byId('fullscreen').hidden = true;
 byId('smaller').addEventListener('click', () => setScale(scale - SCALE_STEP));
 byId('larger').addEventListener('click', () => setScale(scale + SCALE_STEP));
 byId('fullscreen').addEventListener('click', toggleFullscreen);
+const screen = screenNumberFrom(location.search);
+if (screen !== null) {
+  const showScreenNumber = createScreenBadge(byId('screen-number'), screen);
+  showScreenNumber();
+  document.addEventListener('keydown', showScreenNumber);
+  announceScreen(screen);
+}
+
 document.addEventListener('keydown', (event) => {
   if (event.key === '+' || event.key === '=') setScale(scale + SCALE_STEP);
   else if (event.key === '-') setScale(scale - SCALE_STEP);

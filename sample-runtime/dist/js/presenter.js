@@ -1,5 +1,6 @@
 // The presenter's page: the caption field, what the audience sees, the transcript, saved
 // presentations, the microphone meter and the audience windows.
+import { createAudienceWindows } from './audience-windows.js';
 import { followCaptions, showConnection } from './caption-feed.js';
 import { createStage } from './caption-stage.js';
 import { attachComposer } from './composer.js';
@@ -59,11 +60,9 @@ attachPresentations(
   { transcript, notify },
 );
 
-// The desktop app sizes audience windows itself; the size and place asked for here are what a
-// plain browser uses.
+const openAudienceWindow = createAudienceWindows();
 byId('open-audience').addEventListener('click', () => {
-  const audience = window.open('/audience.html', '_blank', 'popup,width=400,height=300,left=120,top=120');
-  if (!audience) notify('The audience window could not be opened.');
+  if (!openAudienceWindow()) notify('The audience window could not be opened.');
 });
 
 byId('caption-input').focus();
