@@ -19,7 +19,11 @@ corvel_gzip(${packaging_dir}/${CORVEL_EXECUTABLE}.1 ${packaging_dir}/${CORVEL_EX
 corvel_gzip(${debian_dir}/changelog ${packaging_dir}/changelog.gz)
 
 install(FILES ${CORVEL_DESKTOP_ENTRY} DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES ${CORVEL_METAINFO} DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/icons/hicolor DESTINATION ${CMAKE_INSTALL_DATADIR}/icons)
+install(FILES ${PROJECT_SOURCE_DIR}/icons/icon.svg
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps
+  RENAME ${CORVEL_EXECUTABLE}.svg)
 install(FILES ${packaging_dir}/${CORVEL_EXECUTABLE}.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${debian_dir}/copyright ${packaging_dir}/changelog.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
 install(FILES ${debian_dir}/lintian-overrides
@@ -51,8 +55,9 @@ set(CPACK_DEBIAN_PACKAGE_SECTION x11)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # dpkg-shlibdeps finds the libraries the program links (GTK, WebKitGTK, ICU, ...). The
 # runtime's node is a link to the nodejs package's program, and links open in the browser
-# through xdg-open: neither shows up among the linked libraries.
+# through xdg-open: neither shows up among the linked libraries. Node.js runs the service
+# with --import, which came with 18.18.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "nodejs, xdg-utils")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "nodejs (>= 18.18.0), xdg-utils")
 
 include(CPack)

@@ -1,6 +1,6 @@
 """Checks the Debian package's control fields and the files it installs.
 
-Usage: package_contents_test.py PACKAGE VERSION ARCHITECTURE ICU_PACKAGE
+Usage: package_contents_test.py PACKAGE VERSION ARCHITECTURE ICU_PACKAGE APPSTREAMCLI
 """
 
 import gzip
@@ -9,13 +9,17 @@ import re
 import subprocess
 import sys
 import tarfile
+import tempfile
 
 PROGRAM = "orvanta-captions-corvel-preview"
 SHARE = f"usr/share/{PROGRAM}"
 RUNTIME = f"{SHARE}/runtime"
 DOC = f"usr/share/doc/{PROGRAM}"
 NODE = "/usr/bin/node"
-ICON_SIZES = (48, 128, 256, 512)
+ICON_SIZES = (16, 24, 32, 48, 128, 256, 512)
+METAINFO = "usr/share/metainfo/app.orvanta.captions.corvel.metainfo.xml"
+# The first Node.js with --import, which the service is started with.
+NODEJS_DEPENDENCY = "nodejs (>= 18.18.0)"
 
 failures = []
 
@@ -49,6 +53,8 @@ def check_fields(package, version, architecture, icu_package):
     missing = {"libwebkit2gtk-4.1-0", "libgtk-3-0", icu_package, "nodejs", "xdg-utils"} \
         - dependency_names(depends)
     check(not missing, f"Depends names {sorted(missing)}; it reads: {depends}")
+    check(NODEJS_DEPENDENCY in [clause.strip() for clause in depends.split(",")],
+          f"Depends asks for {NODEJS_DEPENDENCY}; it reads: {depends}")
 
 
 def files_of(package):
@@ -74,6 +80,8 @@ def check_files(archive, members):
     regular(f"usr/share/applications/{PROGRAM}.desktop", 0o644)
     for size in ICON_SIZES:
         regular(f"usr/share/icons/hicolor/{size}x{size}/apps/{PROGRAM}.png", 0o644)
+    regular(f"usr/share/icons/hicolor/scalable/apps/{PROGRAM}.svg", 0o644)
+    regular(METAINFO, 0o644)
     regular(f"usr/share/man/man1/{PROGRAM}.1.gz", 0o644)
     regular(f"{DOC}/copyright", 0o644)
     regular(f"{DOC}/changelog.gz", 0o644)
@@ -94,6 +102,21 @@ def check_changelog(archive, members, version):
           f"the changelog's newest entry is version {version}: {top}")
 
 
+def check_metainfo(archive, members, appstreamcli):
+    """The software centre's description passes AppStream's own check (offline: the
+    screenshot's address is not fetched)."""
+    with tempfile.NamedTemporaryFile(suffix=".metainfo.xml") as metainfo:
+        metainfo.write(archive.extractfile(members[METAINFO]).read())
+        metainfo.flush()
+        validation = subprocess.run([appstreamcli, "validate", "--no-net", "--pedantic", metainfo.name],
+                                    capture_output=True, text=True)
+    check(validation.returncode == 0, f"appstreamcli validate: {validation.stdout}{validation.stderr}")
+    text = archive.extractfile(members[METAINFO]).read().decode()
+    check(f"<launchable type=\"desktop-id\">{PROGRAM}.desktop</launchable>" in text,
+          "the metainfo launches the desktop entry")
+    check("<screenshot type=\"default\">" in text, "the metainfo shows a screenshot")
+
+
 def check_installed_size(package, members):
     """Installed-Size counts a link as a link, not as the file it points to."""
     upper_bound = sum(member.size // 1024 + 4 for member in members.values())
@@ -102,10 +125,12 @@ def check_installed_size(package, members):
           f"Installed-Size {installed} KiB is at most {upper_bound} KiB, what the files take")
 
 
-def main(package, version, architecture, icu_package):
+def main(package, version, architecture, icu_package, appstreamcli):
     check_fields(package, version, architecture, icu_package)
     archive, members = files_of(package)
     check_files(archive, members)
+    if METAINFO in members:
+        check_metainfo(archive, members, appstreamcli)
     if f"{DOC}/changelog.gz" in members:
         check_changelog(archive, members, version)
     check_installed_size(package, members)
