@@ -2,11 +2,11 @@
 
 #include <sys/wait.h>
 
-#include <cstring>
 #include <string>
 #include <utility>
 
 #include "app/failure_report.h"
+#include "base/signal_name.h"
 #include "base/stderr_line.h"
 #include "manifest/manifest.h"
 #include "service/contract.h"
@@ -29,9 +29,7 @@ constexpr std::string_view restart_failed_dialog_text =
 // "exit status 3" or "signal KILL", the signal named as kill -l names it.
 std::string describe_end(std::optional<int> wait_status) {
     if (wait_status && WIFSIGNALED(*wait_status)) {
-        const int signal = WTERMSIG(*wait_status);
-        const char* name = sigabbrev_np(signal);
-        return "signal " + (name ? std::string(name) : std::to_string(signal));
+        return "signal " + base::signal_name(WTERMSIG(*wait_status));
     }
     if (wait_status && WIFEXITED(*wait_status)) {
         return "exit status " + std::to_string(WEXITSTATUS(*wait_status));

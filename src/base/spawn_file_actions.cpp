@@ -1,7 +1,5 @@
 #include "base/spawn_file_actions.h"
 
-#include <unistd.h>
-
 namespace base {
 
 SpawnFileActions::SpawnFileActions() {
@@ -18,10 +16,6 @@ int SpawnFileActions::change_directory(const std::filesystem::path& directory) {
 
 int SpawnFileActions::duplicate(int fd, int target) {
     return ::posix_spawn_file_actions_adddup2(&actions_, fd, target);
-}
-
-int SpawnFileActions::close_all_but_standard_streams() {
-    return ::posix_spawn_file_actions_addclosefrom_np(&actions_, STDERR_FILENO + 1);
 }
 
 }  // namespace base

@@ -1,13 +1,12 @@
 #include "service/child_process.h"
 
-#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 
 #include <cerrno>
-#include <ctime>
 #include <utility>
 
+#include "base/wait_readable.h"
 #include "service/process_descriptor.h"
 
 namespace service {
@@ -78,10 +77,7 @@ void ChildProcess::kill() const {
 }
 
 void ChildProcess::await_end(std::chrono::nanoseconds limit) const {
-    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(limit);
-    const timespec timeout{.tv_sec = seconds.count(), .tv_nsec = (limit - seconds).count()};
-    pollfd end{.fd = process_.get(), .events = POLLIN, .revents = 0};
-    ::ppoll(&end, 1, &timeout, nullptr);
+    base::wait_readable(process_.get(), std::chrono::steady_clock::now() + limit);
 }
 
 void ChildProcess::reaped(std::optional<int> status) {

@@ -1,36 +1,23 @@
 #include "service/port_channel.h"
 
-#include <sys/eventfd.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <mutex>
 
 #include "base/unique_fd.h"
 #include "base/wait_readable.h"
+#include "base/wakeup_fd.h"
 
 namespace service {
 
 struct PortSlot {
     std::mutex mutex;
     std::optional<std::uint16_t> port;
-    base::UniqueFd settled;  // an eventfd, signalled by the send and by the sender's end
+    base::UniqueFd settled;  // woken by the send and by the sender's end
 };
-
-namespace {
-
-void signal_settled(PortSlot& slot) {
-    const std::uint64_t one = 1;
-    while (::write(slot.settled.get(), &one, sizeof one) < 0 && errno == EINTR) {
-    }
-}
-
-}  // namespace
 
 PortSender::PortSender(std::shared_ptr<PortSlot> slot) : slot_(std::move(slot)) {}
 
 PortSender::~PortSender() {
-    if (slot_) signal_settled(*slot_);
+    if (slot_) base::wake(slot_->settled);
 }
 
 void PortSender::send(std::uint16_t port) {
@@ -38,7 +25,7 @@ void PortSender::send(std::uint16_t port) {
         std::lock_guard lock(slot_->mutex);
         slot_->port = port;
     }
-    signal_settled(*slot_);
+    base::wake(slot_->settled);
 }
 
 PortReceiver::PortReceiver(std::shared_ptr<PortSlot> slot) : slot_(std::move(slot)) {}
@@ -54,9 +41,10 @@ int PortReceiver::settled_fd() const {
 }
 
 base::Result<std::pair<PortSender, PortReceiver>> make_port_channel() {
+    auto settled = base::make_wakeup_fd();
+    if (!settled) return std::move(settled).error();
     auto slot = std::make_shared<PortSlot>();
-    slot->settled.reset(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK));
-    if (!slot->settled.valid()) return base::os_error(errno);
+    slot->settled = std::move(settled).value();
     return std::pair{PortSender(slot), PortReceiver(slot)};
 }
 

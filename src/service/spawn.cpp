@@ -1,33 +1,21 @@
 #include "service/spawn.h"
 
-#include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <array>
 #include <cerrno>
 
 #include "base/child_signals.h"
+#include "base/pipe.h"
 #include "base/spawn_file_actions.h"
 #include "service/process_descriptor.h"
 
 namespace service {
 namespace {
 
-struct Pipe {
-    base::UniqueFd read;
-    base::UniqueFd write;
-};
-
-// Both ends close-on-exec: the child gets its ends only as its standard streams, and no
-// later child of the shell inherits any of them.
-base::Result<Pipe> make_pipe() {
-    std::array<int, 2> ends{};
-    if (::pipe2(ends.data(), O_CLOEXEC) != 0) return base::os_error(errno);
-    return Pipe{base::UniqueFd(ends[0]), base::UniqueFd(ends[1])};
-}
+using base::Pipe;
 
 // A null-terminated array of C strings over strings that outlive it.
 class CStringArray {
@@ -68,11 +56,13 @@ int prepare(base::SpawnFileActions& actions, const ProcessDescription& descripti
 }  // namespace
 
 base::Result<ChildProcess> spawn_with_pipes(const ProcessDescription& description) {
-    auto input = make_pipe();
+    // The shell's ends are close-on-exec: the child gets its ends only as its standard
+    // streams, and no later child of the shell inherits any of them.
+    auto input = base::make_pipe();
     if (!input) return std::move(input).error();
-    auto output = make_pipe();
+    auto output = base::make_pipe();
     if (!output) return std::move(output).error();
-    auto error = make_pipe();
+    auto error = base::make_pipe();
     if (!error) return std::move(error).error();
 
     base::SpawnFileActions actions;
