@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -11,6 +12,7 @@
 #include "shell/context.h"
 #include "shell/events.h"
 #include "shell/managed_state.h"
+#include "shell/run_event_queue.h"
 #include "shell/window.h"
 
 namespace shell {
@@ -27,25 +29,31 @@ public:
 using StartupHook = std::function<void(App& app)>;
 using RunCallback = std::function<void(App& app, const RunEvent& event)>;
 
-// The running application, as the program sees it; each platform backend implements it.
+// The running application, as the program sees it. The rules every platform keeps (the
+// order of run events, the first exit request winning, the screen cleared before the exit
+// event) are kept here, once; each backend supplies its event loop and its windows.
 class App {
 public:
+    explicit App(StartupHook hook);
     virtual ~App() = default;
+    App(const App&) = delete;
+    App& operator=(const App&) = delete;
 
     // Runs the event loop on the main thread and ends the process with the code of the
-    // exit request. The first event runs the start-up hook, then reaches the callback as
-    // the ready event.
-    [[noreturn]] virtual void run(RunCallback on_event) = 0;
+    // exit request. The loop's first work runs the start-up hook; whatever the hook raises
+    // reaches the callback after the ready event.
+    [[noreturn]] void run(RunCallback on_event);
 
     virtual base::Result<std::filesystem::path> app_data_dir() const = 0;
     // Where the program keeps what it records for support, such as the service's log.
     virtual base::Result<std::filesystem::path> app_state_dir() const = 0;
     virtual base::Result<std::filesystem::path> resource_dir() const = 0;
 
-    // Carried out by the event loop: it ends, the exit event is delivered, the process ends.
-    // The first request wins: its code is the exit status, later ones change nothing.
-    virtual void request_exit(int code) = 0;
-    virtual bool exit_requested() const = 0;
+    // Carried out by the event loop: it ends, the screen is cleared, the exit event is
+    // delivered, the process ends. The first request wins: its code is the exit status,
+    // later ones change nothing. Once the loop has ended, the process ends at once.
+    void request_exit(int code);
+    bool exit_requested() const { return exit_code_.has_value(); }
 
     // A native modal message dialog at the error level with one "OK" button. Closing it in
     // any other way counts as "OK", and so does a quit from the system while it is shown.
@@ -75,7 +83,26 @@ public:
 
     ManagedState& state() { return state_; }
 
+protected:
+    // The platform's event loop: runs `first` as its first work and returns once
+    // `quit_loop` has been called.
+    virtual void run_loop(std::function<void()> first) = 0;
+    virtual void quit_loop() = 0;
+    // Takes every window off the screen: the exit event may keep the process a while.
+    virtual void clear_screen() = 0;
+    [[noreturn]] virtual void end_process(int code) = 0;
+
+    // Where the backend's windows report their events.
+    const std::shared_ptr<RunEventQueue>& run_events() const { return events_; }
+    const std::optional<int>& requested_exit_code() const { return exit_code_; }
+
 private:
+    void start();
+
+    StartupHook hook_;
+    std::shared_ptr<RunEventQueue> events_ = std::make_shared<RunEventQueue>();
+    std::optional<int> exit_code_;
+    bool loop_ended_ = false;
     ManagedState state_;
 };
 

@@ -1,4 +1,4 @@
-#include "shell/gtk/run_event_queue.h"
+#include "shell/run_event_queue.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 
 namespace {
 
-using shell::gtk::RunEventQueue;
+using shell::RunEventQueue;
 
 std::string name_of(const shell::RunEvent& event) {
     if (std::holds_alternative<shell::ReadyEvent>(event)) return "ready";

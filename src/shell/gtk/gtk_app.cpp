@@ -17,21 +17,8 @@
 #include "shell/gtk/web_engine_warm_up.h"
 
 namespace shell::gtk {
-namespace {
-
-// The program may take a while to stop the service once the loop has ended; no window
-// should stay on screen, frozen, meanwhile.
-void hide_every_window() {
-    GList* windows = gtk_window_list_toplevels();
-    for (GList* item = windows; item; item = item->next) gtk_widget_hide(GTK_WIDGET(item->data));
-    g_list_free(windows);
-    gdk_display_flush(gdk_display_get_default());
-}
-
-}  // namespace
-
 GtkApp::GtkApp(StartupHook hook, std::string identifier)
-    : hook_(std::move(hook)), identifier_(std::move(identifier)) {
+    : App(std::move(hook)), identifier_(std::move(identifier)) {
     // A quit from the system ends the application as an orderly exit does, so the exit
     // event still runs.
     for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
@@ -43,27 +30,31 @@ GtkApp::~GtkApp() {
     for (guint source : signal_sources_) g_source_remove(source);
 }
 
-void GtkApp::run(RunCallback on_event) {
-    events_->connect(
-        [this, on_event = std::move(on_event)](const RunEvent& event) { on_event(*this, event); });
-    g_idle_add_full(G_PRIORITY_HIGH, &GtkApp::on_startup, this, nullptr);
-    if (!exit_code_) gtk_main();
-    loop_ended_ = true;
-    hide_every_window();
-    // Only an exit request ends the loop; 0 stands in should anything else end it.
-    const int code = exit_code_.value_or(0);
-    events_->deliver(ExitEvent{code});
-    end_process(code);
+void GtkApp::run_loop(std::function<void()> first) {
+    first_work_ = std::move(first);
+    g_idle_add_full(G_PRIORITY_HIGH, &GtkApp::on_first_work, this, nullptr);
+    gtk_main();
 }
 
-gboolean GtkApp::on_startup(gpointer app) {
-    auto& self = *static_cast<GtkApp*>(app);
-    // The program hears nothing until its start-up hook has run: whatever the hook raises
-    // follows the ready event.
-    self.events_->hold();
-    if (self.hook_) self.hook_(self);
-    self.events_->release(ReadyEvent{});
+gboolean GtkApp::on_first_work(gpointer app) {
+    auto first = std::move(static_cast<GtkApp*>(app)->first_work_);
+    first();
     return G_SOURCE_REMOVE;
+}
+
+void GtkApp::quit_loop() {
+    if (gtk_main_level() > 0) gtk_main_quit();
+}
+
+void GtkApp::clear_screen() {
+    GList* windows = gtk_window_list_toplevels();
+    for (GList* item = windows; item; item = item->next) gtk_widget_hide(GTK_WIDGET(item->data));
+    g_list_free(windows);
+    gdk_display_flush(gdk_display_get_default());
+}
+
+void GtkApp::end_process(int code) {
+    gtk::end_process(code);
 }
 
 gboolean GtkApp::on_quit_signal(gpointer app) {
@@ -77,15 +68,6 @@ void GtkApp::quit_from_system() {
     quit_from_system_ = true;
     request_exit(0);
     if (showing_dialog_) gtk_dialog_response(showing_dialog_, GTK_RESPONSE_DELETE_EVENT);
-}
-
-void GtkApp::request_exit(int code) {
-    // Once the loop has ended nothing would carry the request out.
-    if (loop_ended_) end_process(code);
-    if (exit_code_) return;
-    exit_code_ = code;
-    events_->deliver(ExitRequestedEvent{code});
-    if (gtk_main_level() > 0) gtk_main_quit();
 }
 
 base::Result<std::filesystem::path> GtkApp::app_data_dir() const {
@@ -106,7 +88,7 @@ void GtkApp::show_error_dialog(const std::string& title, const std::string& text
 }
 
 base::Result<std::shared_ptr<Window>> GtkApp::create_window(WindowSpec spec) {
-    return create_shell_window(std::move(spec), events_, std::move(warm_view_));
+    return create_shell_window(std::move(spec), run_events(), std::move(warm_view_));
 }
 
 void GtkApp::wait_readable(int fd, std::chrono::steady_clock::time_point deadline) {
@@ -114,7 +96,7 @@ void GtkApp::wait_readable(int fd, std::chrono::steady_clock::time_point deadlin
     // sooner. Nothing else is shown: no window exists yet, and run events are held until the
     // start-up hook returns.
     if (!warm_view_) warm_view_ = warm_up_web_view();
-    iterate_until_readable(fd, deadline, [this] { return exit_code_.has_value(); });
+    iterate_until_readable(fd, deadline, [this] { return exit_requested(); });
 }
 
 std::unique_ptr<EventSource> GtkApp::when_readable(int fd, std::function<void()> callback) {

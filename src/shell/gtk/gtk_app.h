@@ -11,7 +11,6 @@
 
 #include "shell/app.h"
 #include "shell/gtk/gobject_ref.h"
-#include "shell/gtk/run_event_queue.h"
 
 namespace shell::gtk {
 
@@ -23,12 +22,9 @@ public:
     GtkApp(const GtkApp&) = delete;
     GtkApp& operator=(const GtkApp&) = delete;
 
-    [[noreturn]] void run(RunCallback on_event) override;
     base::Result<std::filesystem::path> app_data_dir() const override;
     base::Result<std::filesystem::path> app_state_dir() const override;
     base::Result<std::filesystem::path> resource_dir() const override;
-    void request_exit(int code) override;
-    bool exit_requested() const override { return exit_code_.has_value(); }
     void show_error_dialog(const std::string& title, const std::string& text) override;
     base::Result<std::shared_ptr<Window>> create_window(WindowSpec spec) override;
     void wait_readable(int fd, std::chrono::steady_clock::time_point deadline) override;
@@ -38,16 +34,19 @@ public:
     void reload_failed_pages() override;
     void open_in_browser(const url::Url& target) override;
 
+protected:
+    void run_loop(std::function<void()> first) override;
+    void quit_loop() override;
+    void clear_screen() override;
+    [[noreturn]] void end_process(int code) override;
+
 private:
-    static gboolean on_startup(gpointer app);
+    static gboolean on_first_work(gpointer app);
     static gboolean on_quit_signal(gpointer app);
     void quit_from_system();
 
-    StartupHook hook_;
     std::string identifier_;
-    std::shared_ptr<RunEventQueue> events_ = std::make_shared<RunEventQueue>();
-    std::optional<int> exit_code_;  // the first request wins
-    bool loop_ended_ = false;
+    std::function<void()> first_work_;
     bool quit_from_system_ = false;
     GtkDialog* showing_dialog_ = nullptr;  // the error dialog on screen, if any
     std::vector<guint> signal_sources_;

@@ -8,7 +8,7 @@
 
 #include "base/result.h"
 #include "shell/gtk/gobject_ref.h"
-#include "shell/gtk/run_event_queue.h"
+#include "shell/run_event_queue.h"
 #include "shell/window.h"
 
 namespace shell::gtk {

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "shell/gtk/run_event_queue.h"
+#include "shell/run_event_queue.h"
 #include "shell/window.h"
 
 namespace shell::gtk {

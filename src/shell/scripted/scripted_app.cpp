@@ -21,20 +21,21 @@ private:
 
 }  // namespace
 
-App::App(StartupHook hook, Script script) : hook_(std::move(hook)), script_(std::move(script)) {}
+App::App(StartupHook hook, Script script)
+    : shell::App(std::move(hook)), script_(std::move(script)) {}
 
-void App::run(RunCallback on_event) {
-    on_event_ = std::move(on_event);
-    hook_(*this);
-    on_event_(*this, ReadyEvent{});
-    while (!exit_code_ && !script_.events.empty()) {
+void App::run_loop(std::function<void()> first) {
+    first();
+    while (!exit_requested() && !script_.events.empty()) {
         RunEvent event = std::move(script_.events.front());
         script_.events.pop_front();
-        on_event_(*this, event);
+        run_events()->deliver(std::move(event));
     }
-    if (!exit_code_) request_exit(0);
-    on_event_(*this, ExitEvent{*exit_code_});
-    std::exit(*exit_code_);
+    if (!exit_requested()) request_exit(0);
+}
+
+void App::end_process(int code) {
+    std::exit(code);
 }
 
 base::Result<std::filesystem::path> App::app_data_dir() const {
@@ -47,12 +48,6 @@ base::Result<std::filesystem::path> App::app_state_dir() const {
 
 base::Result<std::filesystem::path> App::resource_dir() const {
     return script_.resource_dir;
-}
-
-void App::request_exit(int code) {
-    if (exit_code_) return;
-    exit_code_ = code;
-    if (on_event_) on_event_(*this, ExitRequestedEvent{code});
 }
 
 void App::show_error_dialog(const std::string& title, const std::string& text) {
@@ -77,6 +72,5 @@ std::unique_ptr<EventSource> App::when_readable(int, std::function<void()>) {
 std::unique_ptr<EventSource> App::after(std::chrono::milliseconds, std::function<void()>) {
     return std::make_unique<IdleSource>();
 }
-
 
 }  // namespace shell::scripted

@@ -30,16 +30,9 @@ class App final : public shell::App {
 public:
     App(StartupHook hook, Script script);
 
-    // Runs the hook, delivers the ready event and the scripted events until an exit is
-    // requested (a script that runs out quits with 0, as a quit from the system would),
-    // delivers the exit event and ends the process with the requested code.
-    [[noreturn]] void run(RunCallback on_event) override;
-
     base::Result<std::filesystem::path> app_data_dir() const override;
     base::Result<std::filesystem::path> app_state_dir() const override;
     base::Result<std::filesystem::path> resource_dir() const override;
-    void request_exit(int code) override;
-    bool exit_requested() const override { return exit_code_.has_value(); }
     void show_error_dialog(const std::string& title, const std::string& text) override;
     base::Result<std::shared_ptr<Window>> create_window(WindowSpec spec) override;
     void wait_readable(int fd, std::chrono::steady_clock::time_point deadline) override;
@@ -57,17 +50,23 @@ public:
 
     const std::vector<WindowSpec>& windows() const { return windows_; }
     const std::vector<Dialog>& dialogs() const { return dialogs_; }
-    const std::optional<int>& exit_code() const { return exit_code_; }
+    const std::optional<int>& exit_code() const { return requested_exit_code(); }
     const std::vector<std::string>& opened_in_browser() const { return opened_; }
 
+protected:
+    // The loop runs the first work (the start-up hook, the ready event), then delivers the
+    // scripted events until an exit is requested; a script that runs out quits with 0, as a
+    // quit from the system would.
+    void run_loop(std::function<void()> first) override;
+    void quit_loop() override {}
+    void clear_screen() override {}
+    [[noreturn]] void end_process(int code) override;
+
 private:
-    StartupHook hook_;
     Script script_;
-    RunCallback on_event_;
     std::vector<WindowSpec> windows_;
     std::vector<Dialog> dialogs_;
     std::vector<std::string> opened_;
-    std::optional<int> exit_code_;
 };
 
 }  // namespace shell::scripted

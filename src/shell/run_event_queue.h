@@ -5,7 +5,7 @@
 
 #include "shell/events.h"
 
-namespace shell::gtk {
+namespace shell {
 
 // Hands run events to the program's callback one at a time: an event raised while the
 // callback runs (an exit request from a close request, say) waits until it returns.
@@ -30,4 +30,4 @@ private:
     bool busy_ = false;
 };
 
-}  // namespace shell::gtk
+}  // namespace shell

@@ -1,8 +1,8 @@
-#include "shell/gtk/run_event_queue.h"
+#include "shell/run_event_queue.h"
 
 #include <utility>
 
-namespace shell::gtk {
+namespace shell {
 
 void RunEventQueue::connect(Listener listener) {
     listener_ = std::move(listener);
@@ -34,4 +34,4 @@ void RunEventQueue::drain() {
     busy_ = false;
 }
 
-}  // namespace shell::gtk
+}  // namespace shell
