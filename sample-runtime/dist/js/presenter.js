@@ -21,19 +21,6 @@ const transcript = createTranscript({
   count: byId('transcript-count'),
 });
 
-followCaptions({
-  onSnapshot(snapshot) {
-    preview.showSnapshot(snapshot);
-    transcript.showSnapshot(snapshot);
-  },
-  onLive: (text) => preview.showLive(text),
-  onLine(line) {
-    preview.showLine(line);
-    transcript.showLine(line);
-  },
-  onConnection: (connected) => showConnection(byId('connection'), connected),
-});
-
 attachComposer(byId('caption-input'), { onError: (error) => notify(error.message) });
 
 attachMicrophone({
@@ -46,7 +33,7 @@ attachMicrophone({
   toggle: byId('microphone-toggle'),
 });
 
-attachPresentations(
+const presentations = attachPresentations(
   {
     list: byId('presentations-list'),
     empty: byId('presentations-empty'),
@@ -58,6 +45,22 @@ attachPresentations(
   },
   { transcript, notify },
 );
+
+followCaptions({
+  onSnapshot(snapshot) {
+    preview.showSnapshot(snapshot);
+    transcript.showSnapshot(snapshot);
+    presentations.showSnapshot(snapshot);
+  },
+  onLive: (text) => preview.showLive(text),
+  onLine(line) {
+    preview.showLine(line);
+    transcript.showLine(line);
+  },
+  onConnection: (connected) => showConnection(byId('connection'), connected),
+  onPresentation: (presentation) => presentations.showContinued(presentation),
+  onPresentations: (change) => presentations.applyListChange(change),
+});
 
 // The desktop app sizes audience windows itself; the size and place asked for here are what a
 // plain browser uses.

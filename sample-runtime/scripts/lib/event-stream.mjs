@@ -7,9 +7,10 @@
 const RECONNECT_MS = 250;
 // A comment line now and then keeps idle connections open through anything that times them out.
 const HEARTBEAT_MS = 15000;
-// A listener that stops reading would make us buffer without end; it is cut off and, once it
-// reads again, reconnects to a fresh snapshot.
-const MAX_BUFFERED_BYTES = 1024 * 1024;
+// A listener that stops reading would make us buffer without end: once more than this piles up
+// beyond the latest snapshot, it is cut off and, once it reads again, reconnects to a fresh
+// snapshot. A snapshot itself may be far larger (a whole session); it only has to be read.
+const MAX_BACKLOG_BYTES = 1024 * 1024;
 
 export function openEventStream(res, bus) {
   res.writeHead(200, {
@@ -18,11 +19,18 @@ export function openEventStream(res, bus) {
     'X-Accel-Buffering': 'no',
   });
   res.write(`retry: ${RECONNECT_MS}\n\n`);
-  const send = ({ type, data }) => {
-    res.write(`event: ${type}\ndata: ${JSON.stringify(data)}\n\n`);
-    if (res.writableLength > MAX_BUFFERED_BYTES) res.destroy();
+  // The bytes of the latest snapshot still allowed to wait for the reader.
+  let snapshotAllowance = 0;
+  res.on('drain', () => {
+    snapshotAllowance = 0;
+  });
+  // Each chunk is the same buffer for every listener: events are serialised once.
+  const send = (chunk, { snapshot }) => {
+    if (snapshot) snapshotAllowance = chunk.length;
+    res.write(chunk);
+    if (res.writableLength > MAX_BACKLOG_BYTES + snapshotAllowance) res.destroy();
   };
-  send({ type: 'snapshot', data: bus.snapshot() });
+  send(bus.snapshotChunk(), { snapshot: true });
 
   const unsubscribe = bus.subscribe(send);
   const heartbeat = setInterval(() => res.write(': heartbeat\n\n'), HEARTBEAT_MS);
