@@ -17,10 +17,17 @@ const ANNOUNCEMENT = /^Presentation computer: http:\/\/localhost:([0-9]+)\n/;
 const ANNOUNCE_DEADLINE_MS = 15000;
 const WAIT_DEADLINE_MS = 10000;
 
+// Services still running, ended before any temporary folder is removed: a service may still
+// be writing its index there.
+const running = new Set();
+
 // A temporary folder for the test, removed when it ends.
 export async function temporaryDir(t) {
   const dir = await mkdtemp(path.join(os.tmpdir(), 'sample-runtime-test-'));
-  t.after(() => rm(dir, { recursive: true, force: true }));
+  t.after(async () => {
+    await Promise.all([...running].map((service) => (service.kill(), service.exited)));
+    await rm(dir, { recursive: true, force: true });
+  });
   return dir;
 }
 
@@ -67,6 +74,8 @@ export function launch(settings) {
     },
   };
   service.announced.catch(() => {});
+  running.add(service);
+  exited.then(() => running.delete(service));
   return service;
 }
 

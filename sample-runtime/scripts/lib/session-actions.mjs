@@ -45,23 +45,25 @@ export function sessionActions(bus, store) {
     },
 
     // Resolves to the new presentation's summary; the session continues it from now on.
-    saveAsNew(title) {
-      return bus.linkTo(async ({ lines }) => {
-        const summary = await store.create({ title, lines: [...lines] });
-        return { summary, link: linkOf(summary, lines.length) };
+    async saveAsNew(title) {
+      const { summary } = await bus.linkTo(async ({ lines }) => {
+        const created = await store.create({ title, lines: [...lines] });
+        return { summary: created, link: linkOf(created, lines.length) };
       });
+      return summary;
     },
 
     // Saves the session over the presentation it continues, which must still be at a version
     // in `expected`.
-    saveOver(id, expected, title) {
-      return bus.linkTo(async ({ lines, presentation }) => {
+    async saveOver(id, expected, title) {
+      const { summary } = await bus.linkTo(async ({ lines, presentation }) => {
         if (presentation?.id !== id) {
           throw new HttpError(409, 'The session does not continue this presentation: save it as a new one, or open this one.');
         }
-        const summary = await store.update(id, expected, { title, lines: [...lines] });
-        return { summary, link: linkOf(summary, lines.length) };
+        const updated = await store.update(id, expected, { title, lines: [...lines] });
+        return { summary: updated, link: linkOf(updated, lines.length) };
       });
+      return summary;
     },
 
     // A deleted presentation is no longer one the session continues.
