@@ -6,6 +6,7 @@
 //   node bench/sample-service/run.mjs [--runtime DIR] [--node PATH] [--json FILE]
 //     [--only snapshot,list,fanout] [--listeners 500] [--presentations 1000]
 //     [--list-line-length 80] [--data-cache DIR]
+import { spawn } from 'node:child_process';
 import { randomUUID } from 'node:crypto';
 import { existsSync } from 'node:fs';
 import { link, mkdir, mkdtemp, readdir, rm, writeFile } from 'node:fs/promises';
@@ -166,7 +167,8 @@ async function benchList() {
 }
 
 // Many listeners: a finished line, then a replacement of the transcript by 10,000 lines of
-// 500 characters; meanwhile a small request measures whether the service still answers.
+// 500 characters; meanwhile another process's small requests measure whether the service
+// still answers.
 async function benchFanout() {
   const count = Number(options.listeners);
   const dataDir = await temporaryDataDir();
@@ -189,22 +191,19 @@ async function benchFanout() {
 
     const lines = sessionLines(SESSION_LINES, SESSION_LINE_LENGTH);
     const arrived = listeners.map((listener) => listener.next('snapshot').then((event) => ({ event, at: performance.now() })));
-    let probing = true;
-    let slowestProbe = 0;
-    const probe = (async () => {
-      while (probing) {
-        const response = await request(service.origin, 'GET', '/favicon.svg');
-        slowestProbe = Math.max(slowestProbe, response.ms);
-        await new Promise((resolve) => setTimeout(resolve, 20));
-      }
-    })();
+    const probe = spawn(process.execPath, [fileURLToPath(new URL('./probe.mjs', import.meta.url)), service.origin], { stdio: ['pipe', 'pipe', 'inherit'] });
+    let probeOutput = '';
+    probe.stdout.setEncoding('utf8').on('data', (text) => (probeOutput += text));
+    const probeEnded = new Promise((resolve) => probe.once('exit', resolve));
+    await new Promise((resolve) => setTimeout(resolve, 200));
     const started = performance.now();
     const answer = await request(service.origin, 'PUT', '/api/captions', { lines });
     const answeredMs = performance.now() - started;
     const results = await within(Promise.all(arrived), WAIT_MS, 'the replacement to every listener');
     const allMs = Math.max(...results.map(({ at }) => at)) - started;
-    probing = false;
-    await probe;
+    probe.stdin.end();
+    await probeEnded;
+    const slowestProbe = Number(probeOutput);
     const delivered = results.filter(({ event }) => event).length;
     await new Promise((resolve) => setTimeout(resolve, 3000));
     return {
