@@ -1,7 +1,7 @@
 // The sample caption service of the desktop shell: it serves the presenter and audience pages
 // on the loopback address, carries captions live from the presenter to every audience window,
-// and keeps saved presentations in the data directory. The preload module (desktop-runtime.mjs)
-// ends the process when the shell asks.
+// keeps the live session in a journal and saved presentations in the data directory. The
+// preload module (desktop-runtime.mjs) ends the process when the shell asks.
 import http from 'node:http';
 import { captionRoutes } from './lib/caption-routes.mjs';
 import { createCaptionBus } from './lib/caption-bus.mjs';
@@ -11,15 +11,31 @@ import { openPresentationStore } from './lib/presentation-store.mjs';
 import { presentationRoutes } from './lib/presentation-routes.mjs';
 import { createRequestHandler } from './lib/request-handler.mjs';
 import { createRouter } from './lib/router.mjs';
+import { openJournal } from './lib/session-journal.mjs';
+import { sessionActions } from './lib/session-actions.mjs';
 import { readSettings } from './lib/settings.mjs';
 import { openStaticFiles } from './lib/static-files.mjs';
+import { dataFolderError, prepareDataFolder } from './lib/storage.mjs';
 
 async function main() {
   const settings = readSettings(process.env);
   const serveStaticFile = await openStaticFiles(settings.staticDir);
-  const store = await openPresentationStore(settings.dataDir);
-  const bus = createCaptionBus();
-  const findApiHandler = createRouter([...captionRoutes(bus), ...exportRoutes(bus), ...presentationRoutes(store)]);
+  await prepareDataFolder(settings.dataDir);
+  const journal = await openJournal(settings.dataDir).catch((error) => {
+    throw dataFolderError(settings.dataDir, error);
+  });
+  const bus = createCaptionBus(journal);
+  // The list of presentations is made ready after the announcement: summing up files an
+  // earlier version saved may take a while, and pages can caption meanwhile.
+  const store = openPresentationStore(settings.dataDir, {
+    onChange(event) {
+      bus.announce('presentations', event);
+      if (event.removed) actions.forget(event.removed).catch((error) => console.error(`Could not update the session: ${error.message}`));
+    },
+  });
+  store.ready.catch((error) => console.error(`The saved presentations in ${settings.dataDir} could not be read: ${error.message}`));
+  const actions = sessionActions(bus, store);
+  const findApiHandler = createRouter([...captionRoutes(bus, actions), ...exportRoutes(bus), ...presentationRoutes(store, actions)]);
   const server = http.createServer(createRequestHandler({ findApiHandler, serveStaticFile }));
   const port = await listenOnLoopback(server, settings.port);
   // The shell reads the port from this line: its text is fixed.

@@ -2,11 +2,12 @@
 // changes nothing.
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
-import { rawRequest, startService, temporaryDir } from './service-process.mjs';
+import { rawRequest, recent, startService, temporaryDir } from './service-process.mjs';
 
 const JSON_TYPE = { 'Content-Type': 'application/json' };
 const UNKNOWN_ID = '00000000-0000-4000-8000-000000000000';
-const aLine = { text: 'Hello', at: '2026-03-01T18:00:00Z' };
+const aLine = { text: 'Hello', at: recent(60) };
+const IF_MATCH = { ...JSON_TYPE, 'If-Match': '"1"' };
 
 // Requests with a body are sent as JSON unless the case gives its own headers.
 const cases = [
@@ -25,8 +26,18 @@ const cases = [
   { status: 413, method: 'PUT', path: '/api/captions/live', body: JSON.stringify({ text: 'x'.repeat(20000) }) },
   { status: 404, method: 'GET', path: '/api/nothing' },
   { status: 404, method: 'GET', path: `/api/presentations/${UNKNOWN_ID}` },
-  { status: 404, method: 'PUT', path: `/api/presentations/${UNKNOWN_ID}`, body: JSON.stringify({ title: 'Never saved', lines: [] }) },
-  { status: 404, method: 'DELETE', path: `/api/presentations/${UNKNOWN_ID}` },
+  { status: 404, method: 'PUT', path: `/api/presentations/${UNKNOWN_ID}`, headers: IF_MATCH, body: JSON.stringify({ title: 'Never saved', lines: [] }) },
+  { status: 404, method: 'DELETE', path: `/api/presentations/${UNKNOWN_ID}`, headers: { 'If-Match': '"1"' } },
+  { status: 428, method: 'PUT', path: `/api/presentations/${UNKNOWN_ID}`, body: JSON.stringify({ title: 'No version', lines: [] }) },
+  { status: 428, method: 'PUT', path: `/api/presentations/${UNKNOWN_ID}`, headers: { ...IF_MATCH, 'If-Match': '*' }, body: JSON.stringify({ title: 'Any version', lines: [] }) },
+  { status: 428, method: 'DELETE', path: `/api/presentations/${UNKNOWN_ID}` },
+  { status: 400, method: 'PUT', path: '/api/captions', body: JSON.stringify({ lines: [{ text: 'Two days ago', at: recent(2 * 86400) }] }) },
+  { status: 400, method: 'PUT', path: '/api/captions', body: JSON.stringify({ lines: [{ text: 'Tomorrow evening', at: recent(-1.5 * 86400) }] }) },
+  { status: 400, method: 'PUT', path: '/api/captions', body: JSON.stringify({ lines: [{ text: 'No such day', at: '2026-02-30T18:00:00Z' }] }) },
+  { status: 400, method: 'PUT', path: '/api/captions', body: JSON.stringify({ lines: [{ text: 'No zone', at: recent(60).slice(0, -1) }] }) },
+  { status: 400, method: 'PUT', path: '/api/captions', body: JSON.stringify({ lines: [{ text: 'A number', at: Date.now() }] }) },
+  { status: 400, method: 'PUT', path: '/api/captions', body: JSON.stringify({ lines: [{ text: 'Words', at: 'Sat, 12 Dec 2026 18:00:00 GMT' }] }) },
+  { status: 400, method: 'POST', path: '/api/captions/lines', body: JSON.stringify({ text: '\u0007\u001b[31m\u202e' }) },
   { status: 404, method: 'GET', path: '/api/presentations/..%2f..%2fetc%2fpasswd' },
   { status: 404, method: 'DELETE', path: '/api/presentations/%2e%2e' },
   { status: 405, method: 'GET', path: '/api/captions/live', allow: 'PUT' },
@@ -49,6 +60,6 @@ test('refuses requests it does not understand with a status and a message', asyn
   }
 
   const session = await fetch(`${origin}/api/captions`).then((response) => response.json());
-  assert.deepEqual(session, { lines: [], live: '' });
+  assert.deepEqual(session, { lines: [], live: '', presentation: null });
   assert.deepEqual(await fetch(`${origin}/api/presentations`).then((response) => response.json()), []);
 });

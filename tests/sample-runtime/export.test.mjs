@@ -6,11 +6,13 @@ import { readSubRip, readWebVtt } from './subtitle-syntax.mjs';
 
 test('the transcript is offered as a text, SubRip or WebVTT file named after its start', async (t) => {
   const { origin } = await startService(t, { dataDir: await temporaryDir(t) });
+  // Line times must lie within a day of the service's clock.
+  const start = Date.now() - 60_000;
   const lines = [
-    { text: 'Welcome <everyone> & --> friends', at: '2026-03-01T18:00:00.000Z' },
-    { text: 'Tonight: the new hall.', at: '2026-03-01T18:00:03.500Z' },
+    { text: 'Welcome <everyone> & --> friends', at: new Date(start).toISOString() },
+    { text: 'Tonight: the new hall.', at: new Date(start + 3500).toISOString() },
   ];
-  assert.equal((await sendJson(origin, 'PUT', '/api/captions', { lines })).status, 204);
+  assert.equal((await sendJson(origin, 'PUT', '/api/captions', { lines })).status, 200);
   const committed = await sendJson(origin, 'POST', '/api/captions/lines', { text: 'A line typed now.' });
   assert.equal(committed.status, 201);
 
@@ -23,7 +25,7 @@ test('the transcript is offered as a text, SubRip or WebVTT file named after its
     const response = await rawRequest(origin, { path: `/api/captions/export?format=${format}` });
     assert.equal(response.status, 200, format);
     assert.equal(response.headers['content-type'], type);
-    assert.match(response.headers['content-disposition'], new RegExp(`^attachment; filename="transcript-2026-03-0[12]-\\d{4}\\.${format}"$`));
+    assert.match(response.headers['content-disposition'], new RegExp(`^attachment; filename="transcript-\\d{4}-\\d{2}-\\d{2}-\\d{4}\\.${format}"$`));
     assert.equal(response.headers['cache-control'], 'no-store');
     assert.equal(read(response.body).length, 3, format);
   }

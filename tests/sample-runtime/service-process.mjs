@@ -17,10 +17,17 @@ const ANNOUNCEMENT = /^Presentation computer: http:\/\/localhost:([0-9]+)\n/;
 const ANNOUNCE_DEADLINE_MS = 15000;
 const WAIT_DEADLINE_MS = 10000;
 
+// Services still running, ended before any temporary folder is removed: a service may still
+// be writing its index there.
+const running = new Set();
+
 // A temporary folder for the test, removed when it ends.
 export async function temporaryDir(t) {
   const dir = await mkdtemp(path.join(os.tmpdir(), 'sample-runtime-test-'));
-  t.after(() => rm(dir, { recursive: true, force: true }));
+  t.after(async () => {
+    await Promise.all([...running].map((service) => (service.kill(), service.exited)));
+    await rm(dir, { recursive: true, force: true });
+  });
   return dir;
 }
 
@@ -33,13 +40,16 @@ export async function startService(t, settings) {
 }
 
 // Starts the service without waiting for anything. A setting given as undefined is left out.
+// `preloads` are modules loaded before the service besides the runtime's own, and `extraEnv`
+// their settings (see fixtures/).
 export function launch(settings) {
-  const { home, dataDir, staticDir, port } = { staticDir: DIST_DIR, port: '0', ...settings };
-  const env = { HOME: home ?? dataDir, STAGE_DATA_DIR: dataDir, STAGE_STATIC_DIR: staticDir, STAGE_PORT: String(port) };
+  const { home, dataDir, staticDir, port, preloads = [], extraEnv = {} } = { staticDir: DIST_DIR, port: '0', ...settings };
+  const env = { HOME: home ?? dataDir, STAGE_DATA_DIR: dataDir, STAGE_STATIC_DIR: staticDir, STAGE_PORT: String(port), ...extraEnv };
   for (const name of Object.keys(env)) if (env[name] === undefined) delete env[name];
   const preload = pathToFileURL(path.join(RUNTIME_DIR, 'desktop-runtime.mjs')).href;
   const script = path.join(RUNTIME_DIR, 'scripts', 'desktop-service.mjs');
-  const child = spawn(NODE, ['--import', preload, script], { cwd: RUNTIME_DIR, env, stdio: 'pipe' });
+  const imports = [preload, ...preloads.map((file) => pathToFileURL(file).href)].flatMap((url) => ['--import', url]);
+  const child = spawn(NODE, [...imports, script], { cwd: RUNTIME_DIR, env, stdio: 'pipe' });
 
   const output = { stdout: '', stderr: '' };
   child.stdout.setEncoding('utf8').on('data', (text) => (output.stdout += text));
@@ -57,8 +67,15 @@ export function launch(settings) {
     kill() {
       if (child.exitCode === null && child.signalCode === null) child.kill('SIGKILL');
     },
+    // The shell's own way to end it.
+    async stop() {
+      child.stdin.end('OV_SHUTDOWN\n');
+      return exited;
+    },
   };
   service.announced.catch(() => {});
+  running.add(service);
+  exited.then(() => running.delete(service));
   return service;
 }
 
@@ -95,15 +112,24 @@ export function rawRequest(origin, { method = 'GET', path: target, headers = {},
   });
 }
 
-export async function sendJson(origin, method, target, value) {
+export async function sendJson(origin, method, target, value, headers = {}) {
   const response = await fetch(origin + target, {
     method,
-    headers: { 'Content-Type': 'application/json' },
-    body: JSON.stringify(value),
+    headers: value === undefined ? headers : { 'Content-Type': 'application/json', ...headers },
+    body: value === undefined ? undefined : JSON.stringify(value),
   });
   const text = await response.text();
   return { status: response.status, headers: response.headers, body: text === '' ? null : JSON.parse(text) };
 }
+
+// A line time `secondsAgo` before now, as the service writes them: line times must lie within a
+// day of the service's clock.
+export function recent(secondsAgo = 0) {
+  return new Date(Date.now() - secondsAgo * 1000).toISOString();
+}
+
+// The saved presentation files of a data folder, beside the journal and the index.
+export const presentationFiles = (names) => names.filter((name) => /^[0-9a-f-]{36}\.json$/.test(name)).sort();
 
 // Reads the caption event stream as a listening page would, one event at a time.
 export function listenToCaptions(origin) {
@@ -143,6 +169,13 @@ export function listenToCaptions(origin) {
         waiting.push(waiter);
         deliver();
       });
+    },
+    // The next event of this type, passing over others.
+    async nextOfType(type) {
+      for (;;) {
+        const event = await this.next();
+        if (event.type === type) return event;
+      }
     },
     close: () => request.destroy(),
   };

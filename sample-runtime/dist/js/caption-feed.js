@@ -1,12 +1,16 @@
 // Follows the caption session through the service's event stream. EventSource reconnects by
-// itself; each new connection starts with a snapshot of the whole session.
-export function followCaptions({ onSnapshot, onLive, onLine, onConnection }) {
+// itself; each new connection starts with a snapshot of the whole session. Pages that keep
+// saved presentations hear which one the session continues (onPresentation) and of changes to
+// the saved ones (onPresentations).
+export function followCaptions({ onSnapshot, onLive, onLine, onConnection, onPresentation, onPresentations }) {
   const source = new EventSource('/api/captions/events');
   source.addEventListener('open', () => onConnection(true));
   source.addEventListener('error', () => onConnection(false));
   source.addEventListener('snapshot', (event) => onSnapshot(JSON.parse(event.data)));
   source.addEventListener('live', (event) => onLive(JSON.parse(event.data).text));
   source.addEventListener('line', (event) => onLine(JSON.parse(event.data)));
+  if (onPresentation) source.addEventListener('presentation', (event) => onPresentation(JSON.parse(event.data).presentation));
+  if (onPresentations) source.addEventListener('presentations', (event) => onPresentations(JSON.parse(event.data)));
 }
 
 export function showConnection(element, connected) {

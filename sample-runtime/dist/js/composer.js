@@ -1,9 +1,12 @@
 // The presenter's caption field: what is typed goes out live, Enter finishes the line, Escape
-// takes the live text back.
+// takes the live text back. A finished line the service could not keep (a full disk) comes
+// back into the field when the field is empty, so it can be sent again.
 import { createSendQueue } from './send-queue.js';
 
 export function attachComposer(input, { onError }) {
-  const queue = createSendQueue(onError);
+  const queue = createSendQueue(onError, (line) => {
+    if (input.value.trim() === '') input.value = line;
+  });
   // Captions are single lines: pasted line breaks and runs of spaces become one space.
   const text = () => input.value.replace(/\s+/g, ' ');
 

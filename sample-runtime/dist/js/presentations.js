@@ -1,118 +1,164 @@
 // Saving the session as a presentation, and the list of saved ones: open one to continue it,
-// or delete it. A presentation that is open is saved again under the same name.
-import { callApi } from './api.js';
+// or delete it. The service keeps the session and knows which presentation it continues, so
+// every page shows the same; Save asks the service to save the session's own lines. A save or
+// a delete names the version it is based on: when someone else changed the presentation
+// meanwhile, nothing is overwritten and the page offers what can be done instead.
+import { callApi, requestApi } from './api.js';
 import { confirmedBySecondClick } from './confirm-click.js';
 
 const dateFormat = new Intl.DateTimeFormat(undefined, { dateStyle: 'medium', timeStyle: 'short' });
 const timeFormat = new Intl.DateTimeFormat(undefined, { hour: '2-digit', minute: '2-digit' });
-// Which presentation the session continues outlives a reload of the page, as the session does.
-const CURRENT_KEY = 'orvanta-captions.current-presentation';
 
 export function attachPresentations(elements, { transcript, notify }) {
   const { list, empty, refresh, form, title, newSession, status } = elements;
-  // The presentation the session continues, and how many lines it had when last saved.
-  let current = JSON.parse(sessionStorage.getItem(CURRENT_KEY) ?? 'null');
-  title.value = current?.title ?? '';
-  const unsaved = () => transcript.lines().length !== (current?.savedLineCount ?? 0);
+  // The presentation the session continues: { id, title, version, savedLineCount } or null.
+  let continued = null;
+  const summaries = new Map();
+  let listTag = null;
 
-  function remember(presentation) {
-    current = presentation;
-    if (current) sessionStorage.setItem(CURRENT_KEY, JSON.stringify(current));
-    else sessionStorage.removeItem(CURRENT_KEY);
-  }
-
-  function say(message, tone = 'info') {
-    status.textContent = message;
+  // A message, with buttons for what can be done about it.
+  function say(message, tone = 'info', choices = []) {
+    status.replaceChildren(message, ...choices.map(([label, action]) => button(label, 'button button--quiet save__choice', action)));
     status.dataset.tone = tone;
   }
 
+  // Only what changed is fetched again: the service answers 304 when the list is the same.
   async function reload() {
     try {
-      render(await callApi('GET', '/api/presentations'));
+      const { status: answer, body, etag } = await requestApi('GET', '/api/presentations', {
+        headers: listTag ? { 'If-None-Match': listTag } : {},
+      });
+      if (answer === 304) return;
+      listTag = etag;
+      summaries.clear();
+      for (const summary of body) summaries.set(summary.id, summary);
+      render();
     } catch (error) {
       notify(error.message);
     }
   }
 
-  function render(presentations) {
-    list.replaceChildren(...presentations.map((summary) => entry(summary, current?.id === summary.id, { open, remove })));
-    empty.hidden = presentations.length > 0;
+  function render() {
+    const sorted = [...summaries.values()].sort((a, b) => b.updatedAt.localeCompare(a.updatedAt));
+    list.replaceChildren(...sorted.map((summary) => entry(summary, continued?.id === summary.id, { open, remove })));
+    empty.hidden = sorted.length > 0;
+  }
+
+  // A presentation saved or deleted, by this page or another one.
+  function applyListChange({ changed, removed }) {
+    if (changed) summaries.set(changed.id, changed);
+    if (removed) summaries.delete(removed);
+    listTag = null;
+    render();
+  }
+
+  function showContinued(presentation) {
+    const before = continued?.id;
+    continued = presentation;
+    if (presentation && presentation.id !== before) title.value = presentation.title;
+    if (!presentation && before) title.value = '';
+    render();
+  }
+
+  const keptNote = (autosaved) => (autosaved ? ` The lines not yet saved were kept as “${autosaved.title}”.` : '');
+  const notSaved = (error) => (/^Not saved:/.test(error.message) ? error.message : `Not saved: ${error.message}`);
+  const savedNote = (summary) => {
+    const count = summary.lineCount === 1 ? '1 line' : `${summary.lineCount} lines`;
+    return `Saved “${summary.title}” (${count}) at ${timeFormat.format(new Date(summary.updatedAt))}.`;
+  };
+
+  async function saveAsNew(name) {
+    try {
+      say(savedNote(await callApi('POST', '/api/presentations', { title: name, session: true })));
+    } catch (error) {
+      say(notSaved(error), 'error');
+    }
   }
 
   async function save(event) {
     event.preventDefault();
-    const lines = transcript.lines();
-    if (lines.length === 0) {
+    if (transcript.lines().length === 0) {
       say('Nothing to save yet: finish a line first.', 'error');
       return;
     }
-    const body = { title: title.value.trim() || `Presentation, ${dateFormat.format(new Date())}`, lines };
+    const name = title.value.trim() || `Presentation, ${dateFormat.format(new Date())}`;
+    if (!continued) {
+      await saveAsNew(name);
+      return;
+    }
+    const { id, version } = continued;
     try {
-      const summary = await saveOverOrAsNew(current, body);
-      remember({ id: summary.id, title: summary.title, savedLineCount: lines.length });
-      title.value = summary.title;
-      say(`Saved “${summary.title}” at ${timeFormat.format(new Date(summary.updatedAt))}.`);
-      await reload();
+      const summary = await callApi('PUT', `/api/presentations/${id}`, { title: name, session: true }, { 'If-Match': `"${version}"` });
+      say(savedNote(summary));
     } catch (error) {
-      say(`Not saved: ${error.message}`, 'error');
+      if (error.status === 412) {
+        say(`Not saved: ${error.message}`, 'error', [
+          ['Open the saved one', () => openById(id, error.details.current?.title ?? continued?.title ?? '')],
+          ['Save as new', () => saveAsNew(name)],
+        ]);
+      } else if (error.status === 404 || error.status === 409) {
+        say(notSaved(error), 'error', [['Save as new', () => saveAsNew(name)]]);
+      } else {
+        say(notSaved(error), 'error');
+      }
     }
   }
 
-  async function open(summary, button) {
-    if (unsaved() && !confirmedBySecondClick(button, 'Discard unsaved?')) return;
+  // Opening replaces the session on the service; every page gets the new one through its
+  // event stream. Lines not yet saved are saved first, so nothing needs confirming.
+  async function openById(id, name) {
     try {
-      const presentation = await callApi('GET', `/api/presentations/${summary.id}`);
-      await callApi('PUT', '/api/captions', { lines: presentation.lines });
-      remember({ id: presentation.id, title: presentation.title, savedLineCount: presentation.lines.length });
-      title.value = presentation.title;
-      say(`Opened “${presentation.title}”. New lines are added to it.`);
-      await reload();
+      const { presentation, autosaved } = await callApi('PUT', '/api/captions', { presentation: id });
+      say(`Opened “${presentation.title}”. New lines are added to it.${keptNote(autosaved)}`);
     } catch (error) {
-      say(`Not opened: ${error.message}`, 'error');
+      say(/^Not /.test(error.message) ? error.message : `“${name}” was not opened: ${error.message}`, 'error');
     }
   }
 
-  async function remove(summary, button) {
-    if (!confirmedBySecondClick(button, 'Delete?')) return;
+  const open = (summary) => openById(summary.id, summary.title);
+
+  async function remove(summary, target) {
+    if (!confirmedBySecondClick(target, 'Delete?')) return;
     try {
-      await callApi('DELETE', `/api/presentations/${summary.id}`);
-      if (current?.id === summary.id) remember(null);
+      await callApi('DELETE', `/api/presentations/${summary.id}`, undefined, { 'If-Match': `"${summary.version}"` });
       say(`Deleted “${summary.title}”.`);
-      await reload();
     } catch (error) {
-      say(`Not deleted: ${error.message}`, 'error');
+      if (error.status === 412) {
+        if (error.details.current) applyListChange({ changed: error.details.current });
+        say(`Not deleted: ${error.message} Look at it again before deleting it.`, 'error');
+      } else if (error.status === 404) {
+        applyListChange({ removed: summary.id });
+        say(`“${summary.title}” was already deleted.`);
+      } else {
+        say(/^Not /.test(error.message) ? error.message : `Not deleted: ${error.message}`, 'error');
+      }
     }
   }
 
   async function startNewSession() {
-    if (unsaved() && !confirmedBySecondClick(newSession, 'Discard unsaved lines?')) return;
+    if (transcript.lines().length > 0 && !confirmedBySecondClick(newSession, 'Start over?')) return;
     try {
-      await callApi('DELETE', '/api/captions');
-      remember(null);
-      title.value = '';
-      say('');
-      await reload();
+      const { autosaved } = await callApi('DELETE', '/api/captions');
+      say(autosaved ? `New session.${keptNote(autosaved)}` : 'New session.');
     } catch (error) {
-      notify(error.message);
+      say(error.message, 'error');
     }
   }
 
   form.addEventListener('submit', save);
   refresh.addEventListener('click', reload);
   newSession.addEventListener('click', startNewSession);
-  reload();
-}
 
-// A presentation deleted meanwhile is saved as a new one rather than lost.
-async function saveOverOrAsNew(current, body) {
-  if (current) {
-    try {
-      return await callApi('PUT', `/api/presentations/${current.id}`, body);
-    } catch (error) {
-      if (error.status !== 404) throw error;
-    }
-  }
-  return callApi('POST', '/api/presentations', body);
+  return {
+    // The session as a (re)connected event stream gives it: which presentation it continues,
+    // and whether the list changed while the page was not listening.
+    showSnapshot(snapshot) {
+      showContinued(snapshot.presentation ?? null);
+      reload();
+    },
+    showContinued,
+    applyListChange,
+  };
 }
 
 function entry(summary, isCurrent, { open, remove }) {
@@ -133,7 +179,7 @@ function entry(summary, isCurrent, { open, remove }) {
   const actions = document.createElement('div');
   actions.className = 'presentation__actions';
   actions.append(
-    button('Open', 'button button--quiet', (target) => open(summary, target)),
+    button('Open', 'button button--quiet', () => open(summary)),
     button('Delete', 'button button--quiet button--danger', (target) => remove(summary, target)),
   );
 

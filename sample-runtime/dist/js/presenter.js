@@ -22,19 +22,6 @@ const transcript = createTranscript({
   count: byId('transcript-count'),
 });
 
-followCaptions({
-  onSnapshot(snapshot) {
-    preview.showSnapshot(snapshot);
-    transcript.showSnapshot(snapshot);
-  },
-  onLive: (text) => preview.showLive(text),
-  onLine(line) {
-    preview.showLine(line);
-    transcript.showLine(line);
-  },
-  onConnection: (connected) => showConnection(byId('connection'), connected),
-});
-
 attachComposer(byId('caption-input'), { onError: (error) => notify(error.message) });
 
 attachMicrophone({
@@ -47,7 +34,7 @@ attachMicrophone({
   toggle: byId('microphone-toggle'),
 });
 
-attachPresentations(
+const presentations = attachPresentations(
   {
     list: byId('presentations-list'),
     empty: byId('presentations-empty'),
@@ -59,6 +46,22 @@ attachPresentations(
   },
   { transcript, notify },
 );
+
+followCaptions({
+  onSnapshot(snapshot) {
+    preview.showSnapshot(snapshot);
+    transcript.showSnapshot(snapshot);
+    presentations.showSnapshot(snapshot);
+  },
+  onLive: (text) => preview.showLive(text),
+  onLine(line) {
+    preview.showLine(line);
+    transcript.showLine(line);
+  },
+  onConnection: (connected) => showConnection(byId('connection'), connected),
+  onPresentation: (presentation) => presentations.showContinued(presentation),
+  onPresentations: (change) => presentations.applyListChange(change),
+});
 
 const openAudienceWindow = createAudienceWindows();
 byId('open-audience').addEventListener('click', () => {

@@ -1,9 +1,10 @@
 // Sends the presenter's typing in order. Keystrokes come faster than requests finish, so only
 // the newest unsent live text is kept; finishing a line drops live text still queued before it,
-// since the finished line replaces it anyway.
+// since the finished line replaces it anyway. A line the service did not take is handed back
+// (onLineRefused) so it is not lost.
 import { callApi } from './api.js';
 
-export function createSendQueue(onError) {
+export function createSendQueue(onError, onLineRefused = () => {}) {
   let pending = [];
   let sending = false;
 
@@ -16,6 +17,7 @@ export function createSendQueue(onError) {
         await next.send();
       } catch (error) {
         onError(error);
+        if (next.kind === 'line') onLineRefused(next.text);
       }
     }
     sending = false;
@@ -29,7 +31,7 @@ export function createSendQueue(onError) {
     },
     sendLine(text) {
       pending = pending.filter((item) => item.kind !== 'live');
-      pending.push({ kind: 'line', send: () => callApi('POST', '/api/captions/lines', { text }) });
+      pending.push({ kind: 'line', text, send: () => callApi('POST', '/api/captions/lines', { text }) });
       drain();
     },
   };

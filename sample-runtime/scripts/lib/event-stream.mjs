@@ -6,10 +6,16 @@
 // so the page follows the service back almost at once.
 const RECONNECT_MS = 250;
 // A comment line now and then keeps idle connections open through anything that times them out.
+const HEARTBEAT = Buffer.from(': heartbeat\n\n');
 const HEARTBEAT_MS = 15000;
-// A listener that stops reading would make us buffer without end; it is cut off and, once it
-// reads again, reconnects to a fresh snapshot.
-const MAX_BUFFERED_BYTES = 1024 * 1024;
+// A listener that stops reading would make us buffer without end: once more than this piles up
+// beyond the latest snapshot, it is cut off and, once it reads again, reconnects to a fresh
+// snapshot. A snapshot itself may be far larger (a whole session); it only has to be read.
+const MAX_BACKLOG_BYTES = 1024 * 1024;
+// Large events are handed to the socket a slice at a time, each once the one before is taken
+// and other work has had its turn, so sending a whole session to hundreds of listeners never
+// holds up other requests for long.
+const SLICE_BYTES = 128 * 1024;
 
 export function openEventStream(res, bus) {
   res.writeHead(200, {
@@ -18,16 +24,47 @@ export function openEventStream(res, bus) {
     'X-Accel-Buffering': 'no',
   });
   res.write(`retry: ${RECONNECT_MS}\n\n`);
-  const send = ({ type, data }) => {
-    res.write(`event: ${type}\ndata: ${JSON.stringify(data)}\n\n`);
-    if (res.writableLength > MAX_BUFFERED_BYTES) res.destroy();
+
+  // Slices of the same buffers every listener gets: events are serialised once.
+  const queue = [];
+  let queuedBytes = 0;
+  let waitingForDrain = false;
+  // The bytes of the latest snapshot still allowed to wait for the reader.
+  let snapshotAllowance = 0;
+
+  const pump = () => {
+    waitingForDrain = false;
+    while (queue.length > 0) {
+      const slice = queue.shift();
+      queuedBytes -= slice.length;
+      if (!res.write(slice)) {
+        waitingForDrain = true;
+        return;
+      }
+    }
+    snapshotAllowance = 0;
   };
-  send({ type: 'snapshot', data: bus.snapshot() });
+  // The next slice waits for the next turn of the event loop, so other requests come first.
+  res.on('drain', () => setImmediate(pump));
+
+  const send = (chunk, { snapshot = false } = {}) => {
+    if (res.destroyed) return;
+    if (snapshot) snapshotAllowance = chunk.length;
+    for (let start = 0; start < chunk.length; start += SLICE_BYTES) queue.push(chunk.subarray(start, start + SLICE_BYTES));
+    queuedBytes += chunk.length;
+    if (queuedBytes + res.writableLength > MAX_BACKLOG_BYTES + snapshotAllowance) {
+      res.destroy();
+      return;
+    }
+    if (!waitingForDrain) pump();
+  };
+  send(bus.snapshotChunk(), { snapshot: true });
 
   const unsubscribe = bus.subscribe(send);
-  const heartbeat = setInterval(() => res.write(': heartbeat\n\n'), HEARTBEAT_MS);
+  const heartbeat = setInterval(() => send(HEARTBEAT), HEARTBEAT_MS);
   res.on('close', () => {
     clearInterval(heartbeat);
     unsubscribe();
+    queue.length = 0;
   });
 }

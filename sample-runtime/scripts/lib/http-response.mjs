@@ -1,15 +1,20 @@
 // Answers of the HTTP interface. Handlers throw HttpError for anything they refuse; the request
-// handler turns it into a JSON error body, so every refusal reads the same way.
+// handler turns it into a JSON error body, so every refusal reads the same way: { error } and
+// any details the refusal carries.
 export class HttpError extends Error {
-  constructor(status, message, headers = {}) {
+  constructor(status, message, headers = {}, details = {}) {
     super(message);
     this.status = status;
     this.headers = headers;
+    this.details = details;
   }
 }
 
 export function sendJson(res, status, body, headers = {}) {
-  const text = JSON.stringify(body);
+  sendJsonText(res, status, JSON.stringify(body), headers);
+}
+
+export function sendJsonText(res, status, text, headers = {}) {
   res.writeHead(status, {
     'Content-Type': 'application/json; charset=utf-8',
     'Content-Length': Buffer.byteLength(text),
@@ -19,8 +24,13 @@ export function sendJson(res, status, body, headers = {}) {
   res.end(text);
 }
 
-export function sendNoContent(res) {
-  res.writeHead(204, { 'Cache-Control': 'no-store' });
+export function sendNoContent(res, headers = {}) {
+  res.writeHead(204, { 'Cache-Control': 'no-store', ...headers });
+  res.end();
+}
+
+export function sendNotModified(res, headers = {}) {
+  res.writeHead(304, { 'Cache-Control': 'no-store', ...headers });
   res.end();
 }
 
@@ -29,5 +39,5 @@ export function sendError(res, error) {
     res.destroy();
     return;
   }
-  sendJson(res, error.status, { error: error.message }, error.headers);
+  sendJson(res, error.status, { error: error.message, ...error.details }, error.headers);
 }

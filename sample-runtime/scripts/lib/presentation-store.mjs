@@ -1,112 +1,151 @@
 // Saved presentations: one JSON file per presentation in the data directory, named after an id
 // the service generates. Names from requests are only ever checked against the id pattern, so
 // no request can reach a file outside the directory.
+//
+// Each presentation has a version, raised by every save. A change names the version it was
+// based on and is refused when that is no longer the current one; the changes to one
+// presentation are made one after another, so a deleted presentation stays deleted.
 import { randomUUID } from 'node:crypto';
-import { mkdir, open, readFile, readdir, rename, rm } from 'node:fs/promises';
+import { readFile, rm } from 'node:fs/promises';
 import path from 'node:path';
+import { HttpError } from './http-response.mjs';
+import { buildIndex, FILE_SUFFIX, isPresentation, isPresentationId, saveIndex, summarise } from './presentation-index.mjs';
+import { storageError, syncDirectory, writeAtomically } from './storage.mjs';
 
-const ID_PATTERN = /^[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}$/;
-const FILE_SUFFIX = '.json';
-const TEMPORARY_SUFFIX = '.tmp';
-
-export async function openPresentationStore(directory) {
-  await mkdir(directory, { recursive: true });
-  await removeTemporaryFiles(directory);
+// `onChange` hears of every saved or removed presentation: ({ changed: summary }) or
+// ({ removed: id }).
+export function openPresentationStore(directory, { onChange = () => {} } = {}) {
   const fileOf = (id) => path.join(directory, id + FILE_SUFFIX);
+  let entries = new Map();
+  // The list's own version, for conditional requests; it starts anew with each process.
+  const listEpoch = randomUUID().slice(0, 8);
+  let listGeneration = 0;
+  let listCache = null;
+  const ready = buildIndex(directory).then((built) => {
+    entries = built;
+  });
+  // A summary is made again at the next start should this fail; nothing is lost meanwhile.
+  let indexWrite = null;
+  let indexStale = false;
+  const writeIndex = () => {
+    indexStale = true;
+    indexWrite ??= (async () => {
+      while (indexStale) {
+        indexStale = false;
+        await saveIndex(directory, entries).catch((error) => console.error(`Could not write the presentation index: ${error.message}`));
+      }
+      indexWrite = null;
+    })();
+  };
+  const changed = (event) => {
+    listGeneration += 1;
+    listCache = null;
+    writeIndex();
+    onChange(event);
+  };
 
-  async function read(id) {
-    if (!ID_PATTERN.test(id)) return null;
-    try {
-      return JSON.parse(await readFile(fileOf(id), 'utf8'));
-    } catch (error) {
-      if (error.code === 'ENOENT') return null;
-      throw error;
-    }
-  }
+  const locks = new Map();
+  const withLock = (id, work) => {
+    const result = (locks.get(id) ?? Promise.resolve()).then(work);
+    const settled = result.catch(() => {});
+    locks.set(id, settled);
+    settled.then(() => {
+      if (locks.get(id) === settled) locks.delete(id);
+    });
+    return result;
+  };
+
+  const currentEntry = (id) => {
+    const entry = entries.get(id);
+    if (!entry) throw new HttpError(404, 'There is no such presentation.');
+    return entry;
+  };
+  // `expected` lists the versions the change may be based on (those of its If-Match header).
+  const requireVersion = (entry, expected) => {
+    if (expected.includes(entry.summary.version)) return;
+    const { title, version } = entry.summary;
+    const basis = expected.length > 0 ? `version ${expected.join(' or ')}` : 'no version of it';
+    throw new HttpError(
+      412,
+      `“${title}” was changed elsewhere: it is now at version ${version}, and this change was based on ${basis}.`,
+      { ETag: versionTag(version) },
+      { current: entry.summary },
+    );
+  };
 
   async function write(presentation) {
-    await mkdir(directory, { recursive: true });
-    await writeAtomically(fileOf(presentation.id), JSON.stringify(presentation, null, 2) + '\n');
-    return summarise(presentation);
+    let info;
+    try {
+      info = await writeAtomically(fileOf(presentation.id), JSON.stringify(presentation, null, 2) + '\n');
+    } catch (error) {
+      throw storageError(error, 'Not saved');
+    }
+    const summary = summarise(presentation);
+    entries.set(presentation.id, { summary, size: info.size, mtimeMs: info.mtimeMs });
+    changed({ changed: summary });
+    return summary;
   }
 
   return {
-    read,
+    ready,
 
+    // { json, tag }: the summaries, newest first, and the list's version.
     async list() {
-      const names = await readdir(directory);
-      const ids = names.filter((name) => name.endsWith(FILE_SUFFIX)).map((name) => name.slice(0, -FILE_SUFFIX.length));
-      // A file that is not a presentation of ours (damaged, copied by hand) is left out.
-      const presentations = await Promise.all(ids.map((id) => read(id).catch(() => null)));
-      return presentations
-        .filter((presentation, index) => isPresentation(presentation, ids[index]))
-        .map(summarise)
-        .sort((a, b) => b.updatedAt.localeCompare(a.updatedAt));
-    },
-
-    create({ title, lines }) {
-      const now = new Date().toISOString();
-      return write({ id: randomUUID(), title, createdAt: now, updatedAt: now, lines });
+      await ready;
+      listCache ??= {
+        json: JSON.stringify([...entries.values()].map((entry) => entry.summary).sort((a, b) => b.updatedAt.localeCompare(a.updatedAt))),
+        tag: `"${listEpoch}-${listGeneration}"`,
+      };
+      return listCache;
     },
 
     // Resolves to null when there is no such presentation.
-    async update(id, { title, lines }) {
-      const existing = await read(id);
-      if (!existing) return null;
-      const updatedAt = new Date().toISOString();
-      return write({ id, title, createdAt: existing.createdAt, updatedAt, lines });
-    },
-
-    // Resolves to false when there is no such presentation.
-    async remove(id) {
-      if (!ID_PATTERN.test(id)) return false;
+    async read(id) {
+      if (!isPresentationId(id)) return null;
+      await ready;
       try {
-        await rm(fileOf(id));
-        return true;
+        const presentation = JSON.parse(await readFile(fileOf(id), 'utf8'));
+        if (!isPresentation(presentation, id)) return null;
+        return { ...presentation, version: presentation.version ?? 1 };
       } catch (error) {
-        if (error.code === 'ENOENT') return false;
+        if (error.code === 'ENOENT' || error instanceof SyntaxError) return null;
         throw error;
       }
+    },
+
+    async create({ title, lines }) {
+      await ready;
+      const id = randomUUID();
+      const now = new Date().toISOString();
+      return withLock(id, () => write({ id, title, createdAt: now, updatedAt: now, version: 1, lines }));
+    },
+
+    // Saves over presentation `id`, which must still be at one of the versions `expected`.
+    async update(id, expected, { title, lines }) {
+      await ready;
+      return withLock(id, () => {
+        const { summary } = currentEntry(id);
+        requireVersion(entries.get(id), expected);
+        const updatedAt = new Date().toISOString();
+        return write({ id, title, createdAt: summary.createdAt, updatedAt, version: summary.version + 1, lines });
+      });
+    },
+
+    async remove(id, expected) {
+      await ready;
+      return withLock(id, async () => {
+        requireVersion(currentEntry(id), expected);
+        try {
+          await rm(fileOf(id));
+          await syncDirectory(directory);
+        } catch (error) {
+          if (error.code !== 'ENOENT') throw storageError(error, 'Not deleted');
+        }
+        entries.delete(id);
+        changed({ removed: id });
+      });
     },
   };
 }
 
-// The saved presentation stays whole whatever happens during a save: the new text goes to a
-// temporary file that replaces it only once it is complete and on disk.
-async function writeAtomically(target, text) {
-  const temporary = `${target}.${randomUUID()}${TEMPORARY_SUFFIX}`;
-  try {
-    const file = await open(temporary, 'wx', 0o600);
-    try {
-      await file.writeFile(text);
-      await file.sync();
-    } finally {
-      await file.close();
-    }
-    await rename(temporary, target);
-  } catch (error) {
-    await rm(temporary, { force: true });
-    throw error;
-  }
-}
-
-// Left behind only when the process ended in the middle of a save.
-async function removeTemporaryFiles(directory) {
-  const names = await readdir(directory);
-  const leftovers = names.filter((name) => name.endsWith(TEMPORARY_SUFFIX));
-  await Promise.all(leftovers.map((name) => rm(path.join(directory, name), { force: true })));
-}
-
-function isPresentation(value, id) {
-  return (
-    value?.id === id &&
-    typeof value.title === 'string' &&
-    typeof value.createdAt === 'string' &&
-    typeof value.updatedAt === 'string' &&
-    Array.isArray(value.lines)
-  );
-}
-
-function summarise({ id, title, createdAt, updatedAt, lines }) {
-  return { id, title, createdAt, updatedAt, lineCount: lines.length };
-}
+export const versionTag = (version) => `"${version}"`;

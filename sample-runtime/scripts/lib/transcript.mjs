@@ -1,14 +1,32 @@
 // What a caption, a transcript and a presentation title may be. The limits keep one session,
 // and so one saved presentation, within a size the service holds in memory without trouble.
+// Text reaches audience screens and saved files, so it is cleaned first: no control characters
+// (terminal escape sequences go whole) and no bidirectional overrides or isolates, which could
+// make a line read differently from what was typed.
 import { HttpError } from './http-response.mjs';
 
 export const CAPTION_MAX_LENGTH = 500;
 export const TRANSCRIPT_MAX_LINES = 10000;
 export const TITLE_MAX_LENGTH = 120;
+// A line's time is the presenter's clock talking to this computer: it lies within a day of ours.
+const LINE_TIME_SLACK_MS = 24 * 60 * 60 * 1000;
+
+// ESC or CSI sequences of terminals (ECMA-48): CSI with its parameters, OSC/DCS/APC/PM/SOS
+// strings up to their terminator, and the two-character escapes.
+const ESCAPE_SEQUENCES =
+  /(?:\u001b\[|\u009b)[\u0030-\u003f]*[\u0020-\u002f]*[\u0040-\u007e]?|(?:\u001b[\]PX^_]|[\u0090\u0098\u009d-\u009f])[^\u0007\u001b\u009c]*(?:\u0007|\u001b\\|\u009c)?|\u001b[\u0020-\u002f]*[\u0030-\u007e]?/g;
+// Line breaks and tabs separate words: they become spaces.
+const SPACING_CONTROLS = /[\t\n\v\f\r\u0085\u2028\u2029]+/g;
+// C0 and C1 controls, DEL, and the bidirectional embeddings, overrides and isolates.
+const DROPPED = /[\u0000-\u001f\u007f-\u009f\u202a-\u202e\u2066-\u2069]/g;
+
+export function cleanText(value) {
+  return value.toWellFormed().replace(ESCAPE_SEQUENCES, '').replace(SPACING_CONTROLS, ' ').replace(DROPPED, '').trim();
+}
 
 export function captionText(value, { allowEmpty }) {
   if (typeof value !== 'string') throw invalid('"text" must be a string.');
-  const text = value.trim();
+  const text = cleanText(value);
   if (!allowEmpty && text === '') throw invalid('"text" must not be empty.');
   if (text.length > CAPTION_MAX_LENGTH) {
     throw invalid(`"text" is longer than ${CAPTION_MAX_LENGTH} characters.`);
@@ -21,15 +39,16 @@ export function transcriptLines(value) {
   if (value.length > TRANSCRIPT_MAX_LINES) {
     throw invalid(`"lines" holds more than ${TRANSCRIPT_MAX_LINES} lines.`);
   }
+  const now = Date.now();
   return value.map((line) => ({
     text: captionText(line?.text, { allowEmpty: false }),
-    at: timestamp(line?.at),
+    at: lineTime(line?.at, now),
   }));
 }
 
 export function presentationTitle(value) {
   if (typeof value !== 'string') throw invalid('"title" must be a string.');
-  const title = value.trim();
+  const title = cleanText(value);
   if (title === '' || title.length > TITLE_MAX_LENGTH) {
     throw invalid(`"title" must have 1 to ${TITLE_MAX_LENGTH} characters.`);
   }
@@ -43,10 +62,29 @@ export function requireObject(body) {
   return body;
 }
 
-function timestamp(value) {
-  const time = typeof value === 'string' ? Date.parse(value) : NaN;
-  if (Number.isNaN(time)) throw invalid('Each line needs "at", a date and time.');
+// An ISO 8601 date and time with its offset, as toISOString() writes it (seconds and their
+// fraction optional): 2026-03-01T18:00:04.000Z or 2026-03-01T19:00+01:00.
+const ISO_TIME = /^(\d{4})-(\d{2})-(\d{2})T(\d{2}):(\d{2})(?::(\d{2})(?:[.,]\d{1,9})?)?(?:Z|[+-](\d{2}):?(\d{2}))$/;
+
+function lineTime(value, now) {
+  const parts = typeof value === 'string' ? ISO_TIME.exec(value) : null;
+  const time = parts && validFields(parts) ? Date.parse(value.replace(',', '.')) : NaN;
+  if (Number.isNaN(time)) throw invalid('Each line needs "at", an ISO 8601 date and time such as 2026-03-01T18:00:04Z.');
+  if (Math.abs(time - now) > LINE_TIME_SLACK_MS) {
+    throw invalid(`A line's "at" (${value}) is more than a day away from this computer's clock.`);
+  }
   return new Date(time).toISOString();
+}
+
+// Date.parse rolls 2026-02-30 over into March; a time that does not exist is refused instead.
+function validFields([, year, month, day, hour, minute, second = '0', offsetHours = '0', offsetMinutes = '0']) {
+  const daysInMonth = new Date(Date.UTC(Number(year), Number(month), 0)).getUTCDate();
+  return (
+    Number(month) >= 1 && Number(month) <= 12 &&
+    Number(day) >= 1 && Number(day) <= daysInMonth &&
+    Number(hour) <= 23 && Number(minute) <= 59 && Number(second) <= 59 &&
+    Number(offsetHours) <= 23 && Number(offsetMinutes) <= 59
+  );
 }
 
 function invalid(message) {

@@ -1,0 +1,87 @@
+// The summaries of the saved presentations, so the list never reads a transcript. They are
+// kept in memory and in index.json in the data folder, each with the size and modification
+// time of the file it sums up: at start a summary whose file changed, or a file without one
+// (saved by an earlier version of the service, or before a crash), is made again from the
+// file, one file at a time, after the service has announced itself.
+import { readFile, readdir, stat } from 'node:fs/promises';
+import path from 'node:path';
+import { writeAtomically } from './storage.mjs';
+
+export const INDEX_NAME = 'index.json';
+const INDEX_FORMAT = 1;
+const ID_PATTERN = /^[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}$/;
+export const FILE_SUFFIX = '.json';
+
+export const isPresentationId = (id) => ID_PATTERN.test(id);
+
+// Resolves once every file has its summary: a Map from id to
+// { summary: { id, title, createdAt, updatedAt, lineCount, version }, size, mtimeMs }.
+export async function buildIndex(directory) {
+  const known = await readIndexFile(directory);
+  const entries = new Map();
+  let changed = false;
+  for (const name of await readdir(directory)) {
+    const id = name.slice(0, -FILE_SUFFIX.length);
+    if (!name.endsWith(FILE_SUFFIX) || !isPresentationId(id)) continue;
+    const file = path.join(directory, name);
+    const info = await stat(file).catch(() => null);
+    if (!info?.isFile()) continue;
+    const entry = known.get(id);
+    if (entry && entry.size === info.size && entry.mtimeMs === info.mtimeMs) {
+      entries.set(id, entry);
+      continue;
+    }
+    changed = true;
+    // A file that is not a presentation of ours (damaged, copied by hand) is left out.
+    const presentation = await readFile(file, 'utf8').then(JSON.parse).catch(() => null);
+    if (isPresentation(presentation, id)) entries.set(id, { summary: summarise(presentation), size: info.size, mtimeMs: info.mtimeMs });
+  }
+  if (changed || entries.size !== known.size) await saveIndex(directory, entries).catch(() => {});
+  return entries;
+}
+
+async function readIndexFile(directory) {
+  try {
+    const saved = JSON.parse(await readFile(path.join(directory, INDEX_NAME), 'utf8'));
+    if (saved?.format !== INDEX_FORMAT || !Array.isArray(saved.entries)) return new Map();
+    return new Map(saved.entries.filter(isEntry).map((entry) => [entry.summary.id, entry]));
+  } catch {
+    // Missing or damaged: every file is summed up again.
+    return new Map();
+  }
+}
+
+export function saveIndex(directory, entries) {
+  const text = JSON.stringify({ format: INDEX_FORMAT, entries: [...entries.values()] });
+  return writeAtomically(path.join(directory, INDEX_NAME), text + '\n');
+}
+
+export function isPresentation(value, id) {
+  return (
+    value?.id === id &&
+    typeof value.title === 'string' &&
+    typeof value.createdAt === 'string' &&
+    typeof value.updatedAt === 'string' &&
+    Array.isArray(value.lines) &&
+    (value.version === undefined || (Number.isInteger(value.version) && value.version >= 1))
+  );
+}
+
+// Files saved before presentations had versions are version 1.
+export function summarise({ id, title, createdAt, updatedAt, lines, version = 1 }) {
+  return { id, title, createdAt, updatedAt, lineCount: lines.length, version };
+}
+
+function isEntry(entry) {
+  const summary = entry?.summary;
+  return (
+    isPresentationId(summary?.id ?? '') &&
+    typeof summary.title === 'string' &&
+    typeof summary.createdAt === 'string' &&
+    typeof summary.updatedAt === 'string' &&
+    Number.isInteger(summary.lineCount) &&
+    Number.isInteger(summary.version) &&
+    Number.isFinite(entry.size) &&
+    Number.isFinite(entry.mtimeMs)
+  );
+}

@@ -1,0 +1,83 @@
+// What the presenter does with the session as a whole: save it as a presentation (new, or over
+// the one it continues), open a saved presentation in its place, start a new one. Nothing typed
+// is ever thrown away by these: lines not yet saved are first saved as a presentation of their
+// own, and if that fails the session stays as it was.
+import { HttpError } from './http-response.mjs';
+import { TITLE_MAX_LENGTH } from './transcript.mjs';
+import { storageError } from './storage.mjs';
+
+export function sessionActions(bus, store) {
+  const unsaved = ({ lines, presentation }) => lines.length > (presentation?.savedLineCount ?? 0);
+  const autosave = (session) =>
+    unsaved(session) ? store.create({ title: autosaveTitle(session.presentation), lines: [...session.lines] }) : null;
+  const linkOf = ({ id, title, version }, savedLineCount) => ({ id, title, version, savedLineCount });
+
+  // Replaces the session by what `next` gives, once the old one's unsaved lines are saved.
+  async function replace(failure, next) {
+    let autosaved = null;
+    try {
+      const session = await bus.replace(async (current) => {
+        const replacement = await next();
+        autosaved = await autosave(current);
+        return replacement;
+      });
+      return { presentation: session.presentation, autosaved };
+    } catch (error) {
+      throw storageError(error, failure);
+    }
+  }
+
+  return {
+    open(id) {
+      return replace('Not opened', async () => {
+        const saved = await store.read(id);
+        if (!saved) throw new HttpError(404, 'There is no such presentation.');
+        return { lines: saved.lines, presentation: linkOf(saved, saved.lines.length) };
+      });
+    },
+
+    replaceLines(lines) {
+      return replace('Not replaced', async () => ({ lines, presentation: null }));
+    },
+
+    startNew() {
+      return replace('No new session', async () => ({ lines: [], presentation: null }));
+    },
+
+    // Resolves to the new presentation's summary; the session continues it from now on.
+    async saveAsNew(title) {
+      const { summary } = await bus.linkTo(async ({ lines }) => {
+        const created = await store.create({ title, lines: [...lines] });
+        return { summary: created, link: linkOf(created, lines.length) };
+      });
+      return summary;
+    },
+
+    // Saves the session over the presentation it continues, which must still be at a version
+    // in `expected`.
+    async saveOver(id, expected, title) {
+      const { summary } = await bus.linkTo(async ({ lines, presentation }) => {
+        if (presentation?.id !== id) {
+          throw new HttpError(409, 'The session does not continue this presentation: save it as a new one, or open this one.');
+        }
+        const updated = await store.update(id, expected, { title, lines: [...lines] });
+        return { summary: updated, link: linkOf(updated, lines.length) };
+      });
+      return summary;
+    },
+
+    // A deleted presentation is no longer one the session continues.
+    forget(id) {
+      return bus.linkTo(async ({ presentation }) => (presentation?.id === id ? { link: null } : {}));
+    },
+  };
+}
+
+// "Keynote (autosaved 2026-03-01 18:30)", in this computer's time.
+function autosaveTitle(presentation) {
+  const now = new Date();
+  const two = (number) => String(number).padStart(2, '0');
+  const when = `${now.getFullYear()}-${two(now.getMonth() + 1)}-${two(now.getDate())} ${two(now.getHours())}:${two(now.getMinutes())}`;
+  const suffix = ` (autosaved ${when})`;
+  return (presentation?.title ?? 'Session').slice(0, TITLE_MAX_LENGTH - suffix.length) + suffix;
+}

@@ -1,0 +1,130 @@
+// The live session on disk: one JSON record a line in session.journal in the data folder.
+// Every finished line is appended and flushed before the presenter's request is answered, so
+// a quit, a crash or a restart by the shell loses at most the line still being typed.
+//
+// Records: the first is {"type":"session", "startedAt", "presentation"}, where presentation is
+// the saved presentation the session continues (or null); then {"type":"line", "text", "at"}
+// for each finished line and {"type":"saved", "presentation"} whenever the session is saved.
+// A session that is replaced (a new session, an opened presentation) gets a new journal
+// written beside the old one and renamed over it, so either the old or the new one is whole.
+import { open, readFile } from 'node:fs/promises';
+import path from 'node:path';
+import { writeAtomically } from './storage.mjs';
+
+export const JOURNAL_NAME = 'session.journal';
+
+// Reads the journal the last run left (a missing one is an empty session) and opens it for
+// appending. Resolves to { state: { lines, presentation }, append, replace }.
+export async function openJournal(directory) {
+  const file = path.join(directory, JOURNAL_NAME);
+  const { state, validBytes, tornBytes, skipped } = await restore(file);
+  if (skipped > 0) console.error(`Session journal ${file}: skipped ${skipped} damaged record(s).`);
+  if (tornBytes > 0) {
+    // A write cut short (a power cut) leaves part of a line at the end; the next record must
+    // start on a line of its own.
+    console.error(`Session journal ${file}: left out the last ${tornBytes} byte(s), an unfinished write.`);
+  }
+  // A journal without one whole record (none yet, or only a torn first one) starts afresh.
+  if (validBytes === 0) await writeAtomically(file, journalText(state));
+  let handle = await open(file, 'r+');
+  if (validBytes > 0 && tornBytes > 0) {
+    await handle.truncate(validBytes);
+    await handle.sync();
+  }
+  let size = validBytes > 0 ? validBytes : (await handle.stat()).size;
+
+  return {
+    state,
+
+    // Appends records and resolves once they are on disk. Callers do not overlap: the caption
+    // session hands its changes over one at a time.
+    async append(...records) {
+      const data = Buffer.from(records.map((record) => JSON.stringify(record) + '\n').join(''));
+      try {
+        for (let written = 0; written < data.length; ) {
+          const { bytesWritten } = await handle.write(data, written, data.length - written, size + written);
+          if (bytesWritten === 0) throw Object.assign(new Error('nothing was written'), { code: 'EIO' });
+          written += bytesWritten;
+        }
+        await handle.datasync();
+        size += data.length;
+      } catch (error) {
+        // Whatever part of the records reached the file is cut off again, so a later record
+        // never continues a half-written one.
+        await handle.truncate(size).catch(() => {});
+        throw error;
+      }
+    },
+
+    // Starts the journal again from a whole session.
+    async replace(newState) {
+      const stats = await writeAtomically(file, journalText(newState));
+      const previous = handle;
+      handle = await open(file, 'r+');
+      size = stats.size;
+      await previous.close().catch(() => {});
+    },
+  };
+}
+
+export function journalText({ lines, presentation }) {
+  const records = [
+    { type: 'session', startedAt: new Date().toISOString(), presentation },
+    ...lines.map(({ text, at }) => ({ type: 'line', text, at })),
+  ];
+  return records.map((record) => JSON.stringify(record) + '\n').join('');
+}
+
+async function restore(file) {
+  let bytes;
+  try {
+    bytes = await readFile(file);
+  } catch (error) {
+    if (error.code === 'ENOENT') return { state: { lines: [], presentation: null }, validBytes: 0, tornBytes: 0, skipped: 0 };
+    throw error;
+  }
+  const validBytes = bytes.lastIndexOf(0x0a) + 1;
+  const state = { lines: [], presentation: null };
+  let skipped = 0;
+  for (const text of bytes.toString('utf8', 0, validBytes).split('\n')) {
+    if (text === '') continue;
+    if (!applyRecord(state, text)) skipped += 1;
+  }
+  return { state, validBytes, tornBytes: bytes.length - validBytes, skipped };
+}
+
+function applyRecord(state, text) {
+  let record;
+  try {
+    record = JSON.parse(text);
+  } catch {
+    return false;
+  }
+  switch (record?.type) {
+    case 'session':
+      state.lines = [];
+      state.presentation = presentationLink(record.presentation);
+      return true;
+    case 'line':
+      if (typeof record.text !== 'string' || typeof record.at !== 'string') return false;
+      state.lines.push({ text: record.text, at: record.at });
+      return true;
+    case 'saved':
+      state.presentation = presentationLink(record.presentation);
+      return true;
+    default:
+      return false;
+  }
+}
+
+function presentationLink(value) {
+  if (
+    typeof value?.id !== 'string' ||
+    typeof value.title !== 'string' ||
+    !Number.isInteger(value.version) ||
+    !Number.isInteger(value.savedLineCount)
+  ) {
+    return null;
+  }
+  return { id: value.id, title: value.title, version: value.version, savedLineCount: value.savedLineCount };
+}

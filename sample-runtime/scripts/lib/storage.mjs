@@ -1,0 +1,100 @@
+// Files in the data folder: whole-or-nothing replacement, and failures told in words a
+// presenter can act on. The service's standard error (kept by the shell in its service log)
+// gets the system's own account of each failure.
+import { randomUUID } from 'node:crypto';
+import { mkdir, open, readdir, rename, rm, stat } from 'node:fs/promises';
+import path from 'node:path';
+import { HttpError } from './http-response.mjs';
+
+export const TEMPORARY_SUFFIX = '.tmp';
+
+const FULL = new Set(['ENOSPC', 'EDQUOT']);
+const NOT_WRITABLE = new Set(['EACCES', 'EPERM', 'EROFS']);
+
+// A refusal for a write that failed; `what` is how the answer begins ("Not saved").
+export function storageError(error, what) {
+  if (error instanceof HttpError) return error;
+  console.error(`${what}: ${error.message}`);
+  if (FULL.has(error.code)) return new HttpError(507, `${what}: the disk is full.`);
+  if (NOT_WRITABLE.has(error.code)) return new HttpError(500, `${what}: the data folder cannot be written.`);
+  return new HttpError(500, `${what}: the data folder could not be written (${error.code ?? error.message}).`);
+}
+
+// The text goes to a temporary file that replaces the target only once it is complete and on
+// disk; the folder is synced too, so the rename itself survives a power cut.
+export async function writeAtomically(target, text) {
+  const temporary = `${target}.${randomUUID()}${TEMPORARY_SUFFIX}`;
+  try {
+    const file = await open(temporary, 'wx', 0o600);
+    try {
+      await file.writeFile(text);
+      await file.sync();
+    } finally {
+      await file.close();
+    }
+    await rename(temporary, target);
+  } catch (error) {
+    await rm(temporary, { force: true }).catch(() => {});
+    throw error;
+  }
+  await syncDirectory(path.dirname(target));
+  return stat(target);
+}
+
+export async function syncDirectory(directory) {
+  const handle = await open(directory, 'r');
+  try {
+    await handle.sync();
+  } finally {
+    await handle.close();
+  }
+}
+
+// The data folder at start: it exists (parents included), is a folder we can write, and holds
+// no temporary file of a write that was cut short. Anything else ends the start with a
+// DataFolderError that names the folder and the reason.
+export class DataFolderError extends Error {}
+
+export async function prepareDataFolder(directory) {
+  try {
+    await mkdir(directory, { recursive: true });
+    if (!(await stat(directory)).isDirectory()) throw Object.assign(new Error('not a folder'), { code: 'ENOTDIR' });
+    const names = await readdir(directory);
+    const leftovers = names.filter((name) => name.endsWith(TEMPORARY_SUFFIX));
+    await Promise.all(leftovers.map((name) => rm(path.join(directory, name), { force: true })));
+    // A file of our own written and removed again proves the folder takes writes now.
+    const probe = path.join(directory, `.write-test-${process.pid}${TEMPORARY_SUFFIX}`);
+    const handle = await open(probe, 'w', 0o600);
+    try {
+      await handle.writeFile('ok\n');
+      await handle.sync();
+    } finally {
+      await handle.close();
+      await rm(probe, { force: true });
+    }
+  } catch (error) {
+    throw dataFolderError(directory, error);
+  }
+}
+
+export function dataFolderError(directory, error) {
+  if (error instanceof DataFolderError) return error;
+  return new DataFolderError(`the data folder ${directory} cannot be used: ${reasonOf(error)}`);
+}
+
+function reasonOf(error) {
+  const reasons = {
+    EACCES: 'permission denied',
+    EPERM: 'permission denied',
+    EROFS: 'it is on a read-only file system',
+    ENOSPC: 'the disk is full',
+    EDQUOT: 'the disk quota is used up',
+    ENOTDIR: 'a file stands where a folder should be',
+    EEXIST: 'a file stands where a folder should be',
+    ELOOP: 'its path has too many symbolic links',
+    ENAMETOOLONG: 'its path is too long',
+    EIO: 'the disk reported an input/output error',
+  };
+  const reason = reasons[error.code];
+  return reason ? `${reason} (${error.code}: ${error.message})` : error.message;
+}
