@@ -8,6 +8,7 @@
 #include "shell/gtk/page_load_failures.h"
 #include "shell/gtk/page_reload.h"
 #include "shell/gtk/web_view_policy.h"
+#include "shell/gtk/web_view_settings.h"
 #include "shell/gtk/window_context.h"
 #include "shell/gtk/window_events.h"
 
@@ -21,18 +22,14 @@ WebKitWebView* related_view_of(const std::optional<WebViewConfiguration>& config
 
 // Null when WebKit cannot make the view, or the configuration holds no web view.
 WebKitWebView* new_web_view(const std::optional<WebViewConfiguration>& configuration) {
-    if (!configuration) return WEBKIT_WEB_VIEW(webkit_web_view_new());
-    WebKitWebView* related = related_view_of(configuration);
-    if (!related) return nullptr;
-    return WEBKIT_WEB_VIEW(webkit_web_view_new_with_related_view(related));
-}
-
-void apply_settings(WebKitWebView* web_view) {
-    WebKitSettings* settings = webkit_web_view_get_settings(web_view);
-    // Without it WebKit drops window.open() calls that lack a user gesture before any
-    // `create`, so the new-window handler would not decide every request.
-    webkit_settings_set_javascript_can_open_windows_automatically(settings, TRUE);
-    webkit_settings_set_enable_media_stream(settings, TRUE);
+    WebKitWebView* web_view = nullptr;
+    if (!configuration) {
+        web_view = WEBKIT_WEB_VIEW(webkit_web_view_new());
+    } else if (WebKitWebView* related = related_view_of(configuration)) {
+        web_view = WEBKIT_WEB_VIEW(webkit_web_view_new_with_related_view(related));
+    }
+    if (web_view) apply_web_view_settings(web_view);
+    return web_view;
 }
 
 void add_document_start_scripts(WebKitWebView* web_view, const std::vector<std::string>& sources) {
@@ -77,7 +74,6 @@ base::Result<std::shared_ptr<Window>> create_shell_window(WindowSpec spec,
                                              ? std::move(warm_view)
                                              : GObjectRef<WebKitWebView>(new_web_view(spec.configuration));
     if (!web_view) return base::Error("WebKit could not create a web view");
-    apply_settings(web_view.get());
     add_document_start_scripts(web_view.get(), spec.document_start_scripts);
     GtkWindow* window = new_window(spec, web_view.get());
 

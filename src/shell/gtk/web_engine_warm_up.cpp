@@ -1,5 +1,7 @@
 #include "shell/gtk/web_engine_warm_up.h"
 
+#include "shell/gtk/web_view_settings.h"
+
 namespace shell::gtk {
 
 GObjectRef<WebKitWebView> warm_up_web_view() {
@@ -8,6 +10,8 @@ GObjectRef<WebKitWebView> warm_up_web_view() {
     // loading a page, so the view's history stays empty and a page later shown in it is
     // still the first: WebKit lets such a page close its window with window.close().
     if (web_view) {
+        // Settings first, so the web process starts in the mode the page will be shown in.
+        apply_web_view_settings(web_view.get());
         webkit_web_view_evaluate_javascript(web_view.get(), "0", -1, nullptr, nullptr, nullptr,
                                             nullptr, nullptr);
     }
