@@ -124,8 +124,10 @@ const underOneSecond = (samples, page, metric) => withMedians(samples, page, [['
   (time) => `${time.toFixed(0)} ms ${verdict(time < 1000)}`);
 
 const GOALS = [
-  ['first script <= 1.10 x bare window', (s, p) => withMedians(s, p, [['program', 'firstScript'], ['bare', 'firstScript']],
-    (program, bare) => `${(program / bare).toFixed(2)}x ${verdict(program <= 1.1 * bare)}`)],
+  ['first script <= 1.00 x bare window', (s, p) => withMedians(s, p, [['program', 'firstScript'], ['bare', 'firstScript']],
+    (program, bare) => `${(program / bare).toFixed(2)}x ${verdict(program <= bare)}`)],
+  ['page shown <= 1.00 x Chromium', (s, p) => withMedians(s, p, [['program', 'shown'], ['chromium', 'shown']],
+    (program, chromium) => `${(program / chromium).toFixed(2)}x ${verdict(program <= chromium)}`)],
   ['first script < Chromium + service start', (s, p) => withMedians(s, p, [['program', 'firstScript'], ['chromium', 'firstScript'], ['service', 'announcement']],
     (program, chromium, service) => `${program.toFixed(0)} vs ${(chromium + service).toFixed(0)} ${verdict(program < chromium + service)}`)],
   ['close to exit <= service end + 10 ms', (s, p) => withMedians(s, p, [['program', 'exitAfterServiceEnd']],
