@@ -2,7 +2,7 @@
 // script, in the runtime folder, with an environment built from nothing and no descriptors
 // but its standard streams; its standard error is kept in the service log.
 import assert from 'node:assert/strict';
-import { closeSync, existsSync, openSync, readFileSync, readlinkSync, writeFileSync } from 'node:fs';
+import { closeSync, existsSync, openSync, readFileSync, readlinkSync, statSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
 import { pathToFileURL } from 'node:url';
 import { test } from 'node:test';
@@ -72,4 +72,29 @@ test('the service\'s standard error goes to service.log in the state folder, aft
     existsSync(log) && readFileSync(log, 'utf8').endsWith(`${lines[1]}\n`) && readFileSync(log, 'utf8'));
   const header = `--- \\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d [+-]\\d{4} caption service started, process ${service.pid} ---`;
   assert.match(text, new RegExp(`^${header}\n${lines.join('\n')}\n$`));
+});
+
+test('the service log turns into service.log.1 at 1 MiB, and a restarted service writes its own header', async (t) => {
+  // 1.2 MiB of lines before the announcement: more than one file holds.
+  const lines = Array.from({ length: 12_000 }, (_, index) => `fixture line ${String(index).padStart(5, '0')} ${'x'.repeat(80)}`);
+  const install = await installFixture(t, { wishes: { stderrLines: lines } });
+  const stateHome = path.join(install.root, 'state');
+  const run = install.launch(session, { env: { ...install.environment(session), XDG_STATE_HOME: stateHome } });
+  const first = await run.service();
+  await run.window(session, 'main');
+
+  const folder = path.join(stateHome, 'app.orvanta.captions.corvel');
+  const current = path.join(folder, 'service.log');
+  const older = path.join(folder, 'service.log.1');
+  await waitFor('the last line in service.log', () => existsSync(current) && readFileSync(current, 'utf8').endsWith(`${lines.at(-1)}\n`));
+  const oldText = readFileSync(older, 'utf8');
+  assert.ok(oldText.startsWith('--- '), 'the older file begins with the start header');
+  assert.match(oldText.split('\n')[0], new RegExp(`caption service started, process ${first.pid} ---$`));
+  for (const file of [current, older]) assert.ok(statSync(file).size <= 1024 * 1024, `${file} holds at most 1 MiB`);
+
+  process.kill(first.pid, 'SIGKILL');
+  const second = await waitFor('a restarted service', () => run.services()[1]);
+  // Its own lines may have turned the file over again since.
+  await waitFor('the restarted service\'s header', () => [current, older].some((file) =>
+    readFileSync(file, 'utf8').includes(`caption service started, process ${second.pid} ---`)));
 });
