@@ -4,7 +4,6 @@
 
 #include <cstdio>
 #include <optional>
-#include <random>
 #include <string>
 #include <system_error>
 #include <utility>
@@ -63,9 +62,8 @@ std::optional<url::Url> source_of(WebKitDownload* download) {
 // A hidden name beside the target that nothing else uses; WebKit is told not to overwrite,
 // so should the name be taken after all the download fails rather than destroying a file.
 std::filesystem::path temporary_beside(const std::filesystem::path& target) {
-    static std::mt19937_64 generator{std::random_device{}()};
     char suffix[17];
-    std::snprintf(suffix, sizeof suffix, "%016llx", static_cast<unsigned long long>(generator()));
+    std::snprintf(suffix, sizeof suffix, "%08x%08x", g_random_int(), g_random_int());
     return target.parent_path() / (std::string(".corvel-download-") + suffix + ".part");
 }
 
