@@ -86,7 +86,8 @@ test('the service log turns into service.log.1 at 1 MiB, and a restarted service
   const folder = path.join(stateHome, 'app.orvanta.captions.corvel');
   const current = path.join(folder, 'service.log');
   const older = path.join(folder, 'service.log.1');
-  await waitFor('the last line in service.log', () => existsSync(current) && readFileSync(current, 'utf8').endsWith(`${lines.at(-1)}\n`));
+  await waitFor('the last line in service.log', () => existsSync(current) && existsSync(older) &&
+    readFileSync(current, 'utf8').endsWith(`${lines.at(-1)}\n`));
   const oldText = readFileSync(older, 'utf8');
   assert.ok(oldText.startsWith('--- '), 'the older file begins with the start header');
   assert.match(oldText.split('\n')[0], new RegExp(`caption service started, process ${first.pid} ---$`));
