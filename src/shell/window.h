@@ -49,7 +49,6 @@ using NavigationFilter = std::function<bool(const url::Url& target)>;
 
 struct NewWindowRequest {
     url::Url target;
-    std::optional<Size> size;          // present only when the page named both values
     std::optional<Position> position;  // present only when the page named both values
     WebViewConfiguration configuration;
 };

@@ -5,7 +5,7 @@
 #include "shell/window_builder.h"
 #include "windows/download_policy.h"
 #include "windows/external_link.h"
-#include "windows/navigation_filter.h"
+#include "windows/service_origin_filter.h"
 #include "windows/service_address.h"
 
 std::atomic<std::uint64_t> WINDOWS{1};
@@ -37,11 +37,10 @@ shell::NewWindowResponse AudienceWindowHandler::open_audience_window(
 
     shell::WindowBuilder builder(app_, "audience-" + std::to_string(number), request.target);
     if (request.position) builder.position(*request.position);
-    if (request.size) builder.inner_size(*request.size);
     builder.web_view_configuration(std::move(request.configuration))
         .title(audience_title)
-        .inner_size(audience_size)  // whatever the page asked for
-        .navigation_filter(NavigationFilter(service_origin_))
+        .inner_size(audience_size)
+        .navigation_filter(ServiceOriginFilter(service_origin_))
         .download_handler(DownloadPolicy(service_origin_));
 
     auto window = builder.build();

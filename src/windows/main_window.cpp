@@ -6,7 +6,7 @@
 #include "shell/window_builder.h"
 #include "windows/audience_windows.h"
 #include "windows/download_policy.h"
-#include "windows/navigation_filter.h"
+#include "windows/service_origin_filter.h"
 
 namespace windows {
 namespace {
@@ -25,7 +25,7 @@ base::Status open_main_window(shell::App& app, ServiceAddress service) {
                       .inner_size(main_size)
                       .min_inner_size(main_min_size)
                       .document_start_script(std::string(edition_marker_script))
-                      .navigation_filter(NavigationFilter(std::move(service.origin)))
+                      .navigation_filter(ServiceOriginFilter(std::move(service.origin)))
                       .new_window_handler(AudienceWindowHandler(app, std::move(handler_origin)))
                       .download_handler(DownloadPolicy(std::move(download_origin)))
                       .build();

@@ -18,7 +18,6 @@ shell::scripted::Script script() {
 
 shell::NewWindowRequest request(const char* target) {
     return {.target = url::parse(target).value(),
-            .size = std::nullopt,
             .position = std::nullopt,
             .configuration = shell::WebViewConfiguration(std::make_shared<int>(7))};
 }
@@ -46,10 +45,9 @@ TEST(AudienceWindowsTest, ServicePagesOpenNumberedWindowsThatNeverReuseANumber) 
     EXPECT_EQ(app.windows()[2].url.href(), "blob:http://127.0.0.1:5173/42");
 }
 
-TEST(AudienceWindowsTest, WindowKeepsThePositionButAlwaysGetsTheAudienceSize) {
+TEST(AudienceWindowsTest, WindowKeepsThePositionAndGetsTheAudienceSize) {
     shell::scripted::App app([](shell::App&) {}, script());
     auto asked = request("http://127.0.0.1:5173/audience.html");
-    asked.size = shell::Size{400, 300};
     asked.position = shell::Position{120, 80};
 
     auto response = windows::AudienceWindowHandler(app, origin)(std::move(asked));

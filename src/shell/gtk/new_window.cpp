@@ -25,7 +25,6 @@ GtkWidget* on_create(WebKitWebView* web_view, WebKitNavigationAction* action, gp
 
     NewWindowResponse response = context.new_window_handler(NewWindowRequest{
         .target = std::move(target).value(),
-        .size = std::nullopt,
         .position = std::nullopt,
         .configuration = configuration_of(web_view),
     });

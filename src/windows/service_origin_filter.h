@@ -10,9 +10,9 @@ namespace windows {
 
 // Keeps a window on the service: a navigation is allowed exactly when its target has the
 // service origin. Refusals are silent; the web view simply stays where it is.
-class NavigationFilter {
+class ServiceOriginFilter {
 public:
-    explicit NavigationFilter(std::string service_origin)
+    explicit ServiceOriginFilter(std::string service_origin)
         : service_origin_(std::move(service_origin)) {}
 
     bool operator()(const url::Url& target) const { return has_origin(target, service_origin_); }

@@ -1,4 +1,4 @@
-#include "windows/navigation_filter.h"
+#include "windows/service_origin_filter.h"
 
 #include <gtest/gtest.h>
 
@@ -29,21 +29,21 @@ TEST(ServiceAddressTest, UrlAndOriginForAPort) {
 
 using Case = UrlCase;
 
-bool allows(const windows::NavigationFilter& filter, const char* target) {
+bool allows(const windows::ServiceOriginFilter& filter, const char* target) {
     auto parsed = url::parse(target);
     EXPECT_TRUE(parsed.ok()) << target;
     return parsed.ok() && filter(*parsed);
 }
 
-class NavigationFilterTest : public testing::TestWithParam<Case> {};
+class ServiceOriginFilterTest : public testing::TestWithParam<Case> {};
 
-TEST_P(NavigationFilterTest, AllowsExactlyTheServiceOrigin) {
-    const windows::NavigationFilter filter(windows::service_address(5173)->origin);
+TEST_P(ServiceOriginFilterTest, AllowsExactlyTheServiceOrigin) {
+    const windows::ServiceOriginFilter filter(windows::service_address(5173)->origin);
     EXPECT_EQ(allows(filter, GetParam().target), GetParam().expected) << GetParam().target;
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    ServiceOnPort5173, NavigationFilterTest,
+    ServiceOnPort5173, ServiceOriginFilterTest,
     testing::Values(Case{"http://127.0.0.1:5173/", true},
                     Case{"http://127.0.0.1:5173/audience.html?room=1#live", true},
                     Case{"http://user:pw@127.0.0.1:5173/", true},
@@ -65,8 +65,8 @@ INSTANTIATE_TEST_SUITE_P(
                     Case{"https://speech.orvanta.app/", false}),
     url_case_name);
 
-TEST(NavigationFilterOnPort80Test, AllowsWithAndWithoutTheDefaultPort) {
-    const windows::NavigationFilter filter(windows::service_address(80)->origin);
+TEST(ServiceOriginFilterOnPort80Test, AllowsWithAndWithoutTheDefaultPort) {
+    const windows::ServiceOriginFilter filter(windows::service_address(80)->origin);
     EXPECT_TRUE(allows(filter, "http://127.0.0.1/"));
     EXPECT_TRUE(allows(filter, "http://127.0.0.1:80/"));
     EXPECT_FALSE(allows(filter, "http://127.0.0.1:8080/"));
