@@ -1,6 +1,9 @@
 """Checks the Debian package's control fields and the files it installs.
 
-Usage: package_contents_test.py PACKAGE VERSION ARCHITECTURE ICU_PACKAGE APPSTREAMCLI
+Usage: package_contents_test.py PACKAGE VERSION ARCHITECTURE APPSTREAMCLI LIBRARY_PACKAGE...
+
+LIBRARY_PACKAGE: the Debian packages of the libraries the program links, which Depends must
+name (ICU, and the window shell's GTK and WebKitGTK).
 """
 
 import gzip
@@ -40,7 +43,7 @@ def dependency_names(depends):
             for clause in depends.split(",") for alternative in clause.split("|")}
 
 
-def check_fields(package, version, architecture, icu_package):
+def check_fields(package, version, architecture, library_packages):
     check(field(package, "Package") == PROGRAM, "Package is the program's name")
     check(field(package, "Version") == version, f"Version is {version}")
     check(field(package, "Architecture") == architecture, f"Architecture is {architecture}")
@@ -50,8 +53,7 @@ def check_fields(package, version, architecture, icu_package):
     check(summary.strip(), "Description has a summary")
     check(long_part.strip(), "Description has a long part")
     depends = field(package, "Depends")
-    missing = {"libwebkit2gtk-4.1-0", "libgtk-3-0", icu_package, "nodejs", "xdg-utils"} \
-        - dependency_names(depends)
+    missing = {*library_packages, "nodejs", "xdg-utils"} - dependency_names(depends)
     check(not missing, f"Depends names {sorted(missing)}; it reads: {depends}")
     check(NODEJS_DEPENDENCY in [clause.strip() for clause in depends.split(",")],
           f"Depends asks for {NODEJS_DEPENDENCY}; it reads: {depends}")
@@ -125,8 +127,8 @@ def check_installed_size(package, members):
           f"Installed-Size {installed} KiB is at most {upper_bound} KiB, what the files take")
 
 
-def main(package, version, architecture, icu_package, appstreamcli):
-    check_fields(package, version, architecture, icu_package)
+def main(package, version, architecture, appstreamcli, *library_packages):
+    check_fields(package, version, architecture, library_packages)
     archive, members = files_of(package)
     check_files(archive, members)
     if METAINFO in members:

@@ -7,14 +7,14 @@
 #include <iterator>
 #include <string>
 
-#include "shell/gtk/download_folder.h"
-#include "shell/gtk/file_move_linux.h"
+#include "shell/glib/download_folder.h"
+#include "shell/glib/file_move_linux.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using shell::gtk::download_folder_for;
-using shell::gtk::move_into_place;
+using shell::glib::download_folder_for;
+using shell::glib::move_into_place;
 
 class DownloadedFile : public testing::Test {
 protected:

@@ -4,7 +4,7 @@
 
 #include <cstddef>
 
-#include "shell/gtk/gobject_ref.h"
+#include "shell/glib/gobject_ref.h"
 
 namespace shell::gtk {
 
@@ -17,7 +17,7 @@ base::Status set_default_window_icon(const Context& context) {
     }
     GBytes* pixels =
         g_bytes_new(context.default_window_icon.data(), context.default_window_icon.size());
-    auto icon = GObjectRef<GdkPixbuf>::adopt(gdk_pixbuf_new_from_bytes(
+    auto icon = glib::GObjectRef<GdkPixbuf>::adopt(gdk_pixbuf_new_from_bytes(
         pixels, GDK_COLORSPACE_RGB, TRUE, 8, side, side, side * bytes_per_pixel));
     g_bytes_unref(pixels);
     gtk_window_set_default_icon(icon.get());

@@ -2,17 +2,14 @@
 
 #include <glib.h>
 
-#include <cstdio>
 #include <optional>
 #include <string>
-#include <system_error>
 #include <utility>
 
-#include "shell/gtk/download_folder.h"
-#include "shell/gtk/file_move_linux.h"
+#include "shell/glib/download_file.h"
+#include "shell/glib/download_folder.h"
+#include "shell/glib/signal_connection.h"
 #include "shell/gtk/save_dialog.h"
-#include "shell/gtk/signal_connection.h"
-#include "base/stderr_line.h"
 #include "url/url.h"
 
 namespace shell::gtk {
@@ -22,14 +19,6 @@ namespace {
 // downloads are watched.
 constexpr const char* window_key = "corvel-window-context";
 constexpr const char* watched_key = "corvel-downloads-watched";
-
-// One download on its way through the dialog to the disk.
-struct Download {
-    std::filesystem::path target;        // the user's choice
-    std::filesystem::path temporary;     // what WebKit writes; empty until the user has chosen
-    bool may_replace = false;            // the dialog confirmed replacing the file at `target`
-    bool failed = false;
-};
 
 std::shared_ptr<WindowContext> window_of(WebKitDownload* download) {
     WebKitWebView* web_view = webkit_download_get_web_view(download);
@@ -59,28 +48,12 @@ std::optional<url::Url> source_of(WebKitDownload* download) {
     return std::move(parsed).value();
 }
 
-// A hidden name beside the target that nothing else uses; WebKit is told not to overwrite,
-// so should the name be taken after all the download fails rather than destroying a file.
-std::filesystem::path temporary_beside(const std::filesystem::path& target) {
-    char suffix[17];
-    std::snprintf(suffix, sizeof suffix, "%08x%08x", g_random_int(), g_random_int());
-    return target.parent_path() / (std::string(".corvel-download-") + suffix + ".part");
-}
-
-void remove_quietly(const std::filesystem::path& path) {
-    std::error_code ignored;
-    std::filesystem::remove(path, ignored);
-}
-
-void save_to(Download& job, WebKitDownload* download, const std::filesystem::path& target) {
-    std::error_code error;
-    job.target = target;
-    // The dialog has asked for confirmation when a file is already there.
-    job.may_replace = std::filesystem::exists(std::filesystem::symlink_status(target, error));
-    job.temporary = temporary_beside(target);
-    char* uri = g_filename_to_uri(job.temporary.c_str(), nullptr, nullptr);
+void save_to(glib::DownloadFile& file, WebKitDownload* download,
+             const std::filesystem::path& target) {
+    glib::choose_target(file, target);
+    char* uri = g_filename_to_uri(file.temporary.c_str(), nullptr, nullptr);
     if (!uri) {
-        job.temporary.clear();
+        file.temporary.clear();
         webkit_download_cancel(download);
         return;
     }
@@ -107,8 +80,8 @@ gboolean on_decide_destination(WebKitDownload* download, const gchar* suggested_
     // webkit_download_set_destination() or webkit_download_cancel(); it is kept referenced
     // until the user has answered.
     std::shared_ptr<WebKitDownload> held(WEBKIT_DOWNLOAD(g_object_ref(download)), g_object_unref);
-    show_save_dialog(parent, download_folder(), save_as->name(),
-                     [held, job = *static_cast<std::shared_ptr<Download>*>(share)](
+    show_save_dialog(parent, glib::download_folder(), save_as->name(),
+                     [held, job = *static_cast<std::shared_ptr<glib::DownloadFile>*>(share)](
                          std::optional<std::filesystem::path> chosen) {
                          if (chosen) {
                              save_to(*job, held.get(), *chosen);
@@ -120,29 +93,14 @@ gboolean on_decide_destination(WebKitDownload* download, const gchar* suggested_
 }
 
 void on_failed(WebKitDownload*, GError* error, gpointer share) {
-    auto& job = shared_data<Download>(share);
-    job.failed = true;
-    if (!job.temporary.empty() &&
-        !g_error_matches(error, WEBKIT_DOWNLOAD_ERROR, WEBKIT_DOWNLOAD_ERROR_CANCELLED_BY_USER)) {
-        base::write_stderr_line(std::string("Corvel preview: download failed, nothing saved: ") +
-                          (error ? error->message : ""));
-    }
+    glib::note_failure(glib::shared_data<glib::DownloadFile>(share), error,
+                       g_error_matches(error, WEBKIT_DOWNLOAD_ERROR,
+                                       WEBKIT_DOWNLOAD_ERROR_CANCELLED_BY_USER));
 }
 
 // Follows `failed` when the download did not complete.
 void on_finished(WebKitDownload*, gpointer share) {
-    auto& job = shared_data<Download>(share);
-    if (job.temporary.empty()) return;
-    const std::filesystem::path temporary = std::exchange(job.temporary, {});
-    if (job.failed) {
-        remove_quietly(temporary);
-        return;
-    }
-    if (auto moved = move_into_place(temporary, job.target, job.may_replace); !moved) {
-        remove_quietly(temporary);
-        base::write_stderr_line("Corvel preview: download not saved as " + job.target.string() + ": " +
-                          moved.error().text());
-    }
+    glib::finish(glib::shared_data<glib::DownloadFile>(share));
 }
 
 void on_download_started(WebKitWebContext*, WebKitDownload* download, gpointer) {
@@ -154,10 +112,10 @@ void on_download_started(WebKitWebContext*, WebKitDownload* download, gpointer) 
         webkit_download_cancel(download);
         return;
     }
-    auto job = std::make_shared<Download>();
-    connect_shared(download, "decide-destination", G_CALLBACK(on_decide_destination), job);
-    connect_shared(download, "failed", G_CALLBACK(on_failed), job);
-    connect_shared(download, "finished", G_CALLBACK(on_finished), job);
+    auto job = std::make_shared<glib::DownloadFile>();
+    glib::connect_shared(download, "decide-destination", G_CALLBACK(on_decide_destination), job);
+    glib::connect_shared(download, "failed", G_CALLBACK(on_failed), job);
+    glib::connect_shared(download, "finished", G_CALLBACK(on_finished), job);
 }
 
 // Downloads are announced by the web context that all related web views share; one handler

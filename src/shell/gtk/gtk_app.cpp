@@ -1,34 +1,23 @@
 #include "shell/gtk/gtk_app.h"
 
-#include <glib-unix.h>
 #include <gtk/gtk.h>
 
-#include <csignal>
 #include <utility>
 
-#include "shell/gtk/app_paths.h"
+#include "shell/glib/app_paths.h"
+#include "shell/glib/loop_source.h"
+#include "shell/glib/main_loop_wait.h"
+#include "shell/glib/process_end.h"
+#include "shell/glib/system_opener.h"
 #include "shell/gtk/error_dialog.h"
-#include "shell/gtk/loop_source.h"
-#include "shell/gtk/main_loop_wait.h"
 #include "shell/gtk/page_load_failures.h"
-#include "shell/gtk/process_end.h"
 #include "shell/gtk/shell_window.h"
-#include "shell/gtk/system_opener.h"
 #include "shell/gtk/web_engine_warm_up.h"
 
 namespace shell::gtk {
-GtkApp::GtkApp(StartupHook hook, std::string identifier)
-    : App(std::move(hook)), identifier_(std::move(identifier)) {
-    // A quit from the system ends the application as an orderly exit does, so the exit
-    // event still runs.
-    for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
-        signal_sources_.push_back(g_unix_signal_add(signal, &GtkApp::on_quit_signal, this));
-    }
-}
 
-GtkApp::~GtkApp() {
-    for (guint source : signal_sources_) g_source_remove(source);
-}
+GtkApp::GtkApp(StartupHook hook, std::string identifier)
+    : App(std::move(hook)), identifier_(std::move(identifier)) {}
 
 void GtkApp::run_loop(std::function<void()> first) {
     first_work_ = std::move(first);
@@ -54,12 +43,7 @@ void GtkApp::clear_screen() {
 }
 
 void GtkApp::end_process(int code) {
-    gtk::end_process(code);
-}
-
-gboolean GtkApp::on_quit_signal(gpointer app) {
-    static_cast<GtkApp*>(app)->quit_from_system();
-    return G_SOURCE_CONTINUE;
+    glib::end_process(code);
 }
 
 // An exit requested before (a failure already reported) keeps its code; a dialog on screen
@@ -71,15 +55,15 @@ void GtkApp::quit_from_system() {
 }
 
 base::Result<std::filesystem::path> GtkApp::app_data_dir() const {
-    return app_data_dir_for(identifier_, process_environment, user_database_home);
+    return glib::app_data_dir_for(identifier_, glib::process_environment, glib::user_database_home);
 }
 
 base::Result<std::filesystem::path> GtkApp::app_state_dir() const {
-    return app_state_dir_for(identifier_, process_environment, user_database_home);
+    return glib::app_state_dir_for(identifier_, glib::process_environment, glib::user_database_home);
 }
 
 base::Result<std::filesystem::path> GtkApp::resource_dir() const {
-    return resource_dir_for("/proc/self/exe", CORVEL_PROGRAM_NAME);
+    return glib::resource_dir_for("/proc/self/exe", CORVEL_PROGRAM_NAME);
 }
 
 void GtkApp::show_error_dialog(const std::string& title, const std::string& text) {
@@ -96,16 +80,16 @@ void GtkApp::wait_readable(int fd, std::chrono::steady_clock::time_point deadlin
     // sooner. Nothing else is shown: no window exists yet, and run events are held until the
     // start-up hook returns.
     if (!warm_view_) warm_view_ = warm_up_web_view();
-    iterate_until_readable(fd, deadline, [this] { return exit_requested(); });
+    glib::iterate_until_readable(fd, deadline, [this] { return exit_requested(); });
 }
 
 std::unique_ptr<EventSource> GtkApp::when_readable(int fd, std::function<void()> callback) {
-    return watch_readable(fd, std::move(callback));
+    return glib::watch_readable(fd, std::move(callback));
 }
 
 std::unique_ptr<EventSource> GtkApp::after(std::chrono::milliseconds delay,
                                            std::function<void()> callback) {
-    return start_timer(delay, std::move(callback));
+    return glib::start_timer(delay, std::move(callback));
 }
 
 void GtkApp::reload_failed_pages() {
@@ -113,7 +97,7 @@ void GtkApp::reload_failed_pages() {
 }
 
 void GtkApp::open_in_browser(const url::Url& target) {
-    start_system_opener(target.href());
+    glib::start_system_opener(target.href());
 }
 
 }  // namespace shell::gtk

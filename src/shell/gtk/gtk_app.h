@@ -6,10 +6,10 @@
 #include <chrono>
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "shell/app.h"
-#include "shell/gtk/gobject_ref.h"
+#include "shell/glib/gobject_ref.h"
+#include "shell/glib/quit_signals.h"
 
 namespace shell::gtk {
 
@@ -17,7 +17,6 @@ namespace shell::gtk {
 class GtkApp final : public App {
 public:
     GtkApp(StartupHook hook, std::string identifier);
-    ~GtkApp() override;
     GtkApp(const GtkApp&) = delete;
     GtkApp& operator=(const GtkApp&) = delete;
 
@@ -41,15 +40,16 @@ protected:
 
 private:
     static gboolean on_first_work(gpointer app);
-    static gboolean on_quit_signal(gpointer app);
     void quit_from_system();
 
     std::string identifier_;
     std::function<void()> first_work_;
     bool quit_from_system_ = false;
     GtkDialog* showing_dialog_ = nullptr;  // the error dialog on screen, if any
-    std::vector<guint> signal_sources_;
-    GObjectRef<WebKitWebView> warm_view_;  // for the first window, once it is warm
+    // A quit from the system ends the application as an orderly exit does, so the exit
+    // event still runs.
+    glib::QuitSignals quit_signals_{[this] { quit_from_system(); }};
+    glib::GObjectRef<WebKitWebView> warm_view_;  // for the first window, once it is warm
 };
 
 }  // namespace shell::gtk

@@ -6,8 +6,8 @@
 #include <string>
 #include <utility>
 
-#include "shell/gtk/signal_connection.h"
 #include "base/stderr_line.h"
+#include "shell/glib/signal_connection.h"
 #include "shell/page_reload_schedule.h"
 
 namespace shell::gtk {
@@ -46,13 +46,13 @@ void remember(PageReload& reload, WebKitWebView* web_view) {
 }
 
 void on_load_changed(WebKitWebView* web_view, WebKitLoadEvent event, gpointer share) {
-    if (event == WEBKIT_LOAD_COMMITTED) remember(shared_data<PageReload>(share), web_view);
+    if (event == WEBKIT_LOAD_COMMITTED) remember(glib::shared_data<PageReload>(share), web_view);
 }
 
 // Outside a load the address changes only within the page shown (history.pushState, a
 // fragment).
 void on_uri_changed(WebKitWebView* web_view, GParamSpec*, gpointer share) {
-    if (!webkit_web_view_is_loading(web_view)) remember(shared_data<PageReload>(share), web_view);
+    if (!webkit_web_view_is_loading(web_view)) remember(glib::shared_data<PageReload>(share), web_view);
 }
 
 gboolean reload_now(gpointer data) {
@@ -64,7 +64,7 @@ gboolean reload_now(gpointer data) {
 
 void on_web_process_terminated(WebKitWebView*, WebKitWebProcessTerminationReason reason,
                                gpointer share) {
-    auto& reload = shared_data<PageReload>(share);
+    auto& reload = glib::shared_data<PageReload>(share);
     base::write_stderr_line(page_process_end_line(end_of(reason)));
     const auto delay = reload.schedule.delay_after_end();
     if (reload.pending) g_source_remove(reload.pending);
@@ -76,9 +76,9 @@ void on_web_process_terminated(WebKitWebView*, WebKitWebProcessTerminationReason
 
 void connect_page_reload(const std::shared_ptr<WindowContext>& context, std::string first_uri) {
     auto reload = std::make_shared<PageReload>(context, std::move(first_uri));
-    connect_shared(context->web_view, "load-changed", G_CALLBACK(on_load_changed), reload);
-    connect_shared(context->web_view, "notify::uri", G_CALLBACK(on_uri_changed), reload);
-    connect_shared(context->web_view, "web-process-terminated",
+    glib::connect_shared(context->web_view, "load-changed", G_CALLBACK(on_load_changed), reload);
+    glib::connect_shared(context->web_view, "notify::uri", G_CALLBACK(on_uri_changed), reload);
+    glib::connect_shared(context->web_view, "web-process-terminated",
                    G_CALLBACK(on_web_process_terminated), reload);
 }
 

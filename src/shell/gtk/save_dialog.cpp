@@ -5,7 +5,7 @@
 #include <memory>
 #include <utility>
 
-#include "shell/gtk/signal_connection.h"
+#include "shell/glib/signal_connection.h"
 
 namespace shell::gtk {
 namespace {
@@ -30,7 +30,7 @@ std::string filename_of(GtkFileChooser* chooser) {
 }
 
 void on_question_response(GtkDialog* question, gint response, gpointer share) {
-    auto& dialog = shared_data<SaveDialog>(share);
+    auto& dialog = glib::shared_data<SaveDialog>(share);
     const char* file = static_cast<const char*>(g_object_get_data(G_OBJECT(question), "file"));
     const bool replace = response == GTK_RESPONSE_ACCEPT && file;
     if (replace) dialog.replace = file;
@@ -41,7 +41,7 @@ void on_question_response(GtkDialog* question, gint response, gpointer share) {
 }
 
 void on_question_destroy(GtkWidget*, gpointer share) {
-    shared_data<SaveDialog>(share).question = nullptr;
+    glib::shared_data<SaveDialog>(share).question = nullptr;
 }
 
 // GTK's question, in GTK's words, but answered through the response signal: GTK's own runs
@@ -68,15 +68,15 @@ void ask_to_replace(SaveDialog& dialog, const std::shared_ptr<SaveDialog>& share
                            GTK_RESPONSE_ACCEPT, nullptr);
     gtk_dialog_set_default_response(GTK_DIALOG(question), GTK_RESPONSE_ACCEPT);
     g_object_set_data_full(G_OBJECT(question), "file", g_strdup(file.c_str()), g_free);
-    connect_shared(question, "response", G_CALLBACK(on_question_response), share);
-    connect_shared(question, "destroy", G_CALLBACK(on_question_destroy), share);
+    glib::connect_shared(question, "response", G_CALLBACK(on_question_response), share);
+    glib::connect_shared(question, "destroy", G_CALLBACK(on_question_destroy), share);
     dialog.question = question;
     gtk_widget_show(question);
 }
 
 // The chooser asks this before it accepts an existing file.
 GtkFileChooserConfirmation on_confirm_overwrite(GtkFileChooser* chooser, gpointer share) {
-    auto& dialog = shared_data<SaveDialog>(share);
+    auto& dialog = glib::shared_data<SaveDialog>(share);
     const std::string file = filename_of(chooser);
     if (!file.empty() && file == dialog.replace) {
         return GTK_FILE_CHOOSER_CONFIRMATION_ACCEPT_FILENAME;
@@ -88,7 +88,7 @@ GtkFileChooserConfirmation on_confirm_overwrite(GtkFileChooser* chooser, gpointe
 }
 
 void on_chooser_response(GtkDialog* chooser, gint response, gpointer share) {
-    auto& dialog = shared_data<SaveDialog>(share);
+    auto& dialog = glib::shared_data<SaveDialog>(share);
     const std::string file =
         response == GTK_RESPONSE_ACCEPT ? filename_of(GTK_FILE_CHOOSER(chooser)) : "";
     if (file.empty()) {
@@ -101,7 +101,7 @@ void on_chooser_response(GtkDialog* chooser, gint response, gpointer share) {
 
 // A dialog that goes without an answer (with its window, say) counts as cancelled.
 void on_chooser_destroy(GtkWidget*, gpointer share) {
-    answer(shared_data<SaveDialog>(share), std::nullopt);
+    answer(glib::shared_data<SaveDialog>(share), std::nullopt);
 }
 
 }  // namespace
@@ -123,9 +123,9 @@ void show_save_dialog(GtkWindow* parent, const std::filesystem::path& folder,
     auto dialog = std::make_shared<SaveDialog>();
     dialog->choose = std::move(choose);
     dialog->chooser = GTK_DIALOG(chooser);
-    connect_shared(chooser, "confirm-overwrite", G_CALLBACK(on_confirm_overwrite), dialog);
-    connect_shared(chooser, "response", G_CALLBACK(on_chooser_response), dialog);
-    connect_shared(chooser, "destroy", G_CALLBACK(on_chooser_destroy), dialog);
+    glib::connect_shared(chooser, "confirm-overwrite", G_CALLBACK(on_confirm_overwrite), dialog);
+    glib::connect_shared(chooser, "response", G_CALLBACK(on_chooser_response), dialog);
+    glib::connect_shared(chooser, "destroy", G_CALLBACK(on_chooser_destroy), dialog);
     gtk_widget_show(chooser);
 }
 

@@ -69,10 +69,10 @@ ShellWindow::ShellWindow(std::string label, GtkWindow* window, WebKitWebView* we
 
 base::Result<std::shared_ptr<Window>> create_shell_window(WindowSpec spec,
                                                           std::shared_ptr<RunEventQueue> events,
-                                                          GObjectRef<WebKitWebView> warm_view) {
-    GObjectRef<WebKitWebView> web_view = warm_view && !spec.configuration
+                                                          glib::GObjectRef<WebKitWebView> warm_view) {
+    glib::GObjectRef<WebKitWebView> web_view = warm_view && !spec.configuration
                                              ? std::move(warm_view)
-                                             : GObjectRef<WebKitWebView>(new_web_view(spec.configuration));
+                                             : glib::GObjectRef<WebKitWebView>(new_web_view(spec.configuration));
     if (!web_view) return base::Error("WebKit could not create a web view");
     add_document_start_scripts(web_view.get(), spec.document_start_scripts);
     GtkWindow* window = new_window(spec, web_view.get());

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "base/result.h"
-#include "shell/gtk/gobject_ref.h"
+#include "shell/glib/gobject_ref.h"
 #include "shell/run_event_queue.h"
 #include "shell/window.h"
 
@@ -27,8 +27,8 @@ public:
 
 private:
     std::string label_;
-    GObjectRef<GtkWindow> window_;
-    GObjectRef<WebKitWebView> web_view_;
+    glib::GObjectRef<GtkWindow> window_;
+    glib::GObjectRef<WebKitWebView> web_view_;
     WebKitWebView* related_view_;  // compared, never used
 };
 
@@ -37,6 +37,6 @@ private:
 // when WebKit says it is ready; any other is shown at once.
 base::Result<std::shared_ptr<Window>> create_shell_window(WindowSpec spec,
                                                           std::shared_ptr<RunEventQueue> events,
-                                                          GObjectRef<WebKitWebView> warm_view);
+                                                          glib::GObjectRef<WebKitWebView> warm_view);
 
 }  // namespace shell::gtk

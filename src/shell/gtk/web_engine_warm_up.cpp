@@ -4,8 +4,8 @@
 
 namespace shell::gtk {
 
-GObjectRef<WebKitWebView> warm_up_web_view() {
-    GObjectRef<WebKitWebView> web_view(WEBKIT_WEB_VIEW(webkit_web_view_new()));
+glib::GObjectRef<WebKitWebView> warm_up_web_view() {
+    glib::GObjectRef<WebKitWebView> web_view(WEBKIT_WEB_VIEW(webkit_web_view_new()));
     // Running a script in the view's initial empty document starts its web process without
     // loading a page, so the view's history stays empty and a page later shown in it is
     // still the first: WebKit lets such a page close its window with window.close().

@@ -1,6 +1,6 @@
 #include "shell/gtk/web_view_policy.h"
 
-#include "shell/gtk/signal_connection.h"
+#include "shell/glib/signal_connection.h"
 
 namespace shell::gtk {
 namespace {
@@ -15,7 +15,7 @@ gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
                           WebKitPolicyDecisionType type, gpointer share) {
     switch (type) {
         case WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION:
-            if (allows_uri(shared_data<WindowContext>(share), navigation_target(decision))) {
+            if (allows_uri(glib::shared_data<WindowContext>(share), navigation_target(decision))) {
                 webkit_policy_decision_use(decision);
             } else {
                 webkit_policy_decision_ignore(decision);
@@ -40,7 +40,7 @@ bool is_audio_only(WebKitPermissionRequest* request) {
 
 gboolean on_permission_request(WebKitWebView* web_view, WebKitPermissionRequest* request,
                                gpointer share) {
-    const auto& context = shared_data<WindowContext>(share);
+    const auto& context = glib::shared_data<WindowContext>(share);
     if (is_audio_only(request) && allows_uri(context, webkit_web_view_get_uri(web_view))) {
         webkit_permission_request_allow(request);
     } else {
@@ -52,8 +52,8 @@ gboolean on_permission_request(WebKitWebView* web_view, WebKitPermissionRequest*
 }  // namespace
 
 void connect_web_view_policy(const std::shared_ptr<WindowContext>& context) {
-    connect_shared(context->web_view, "decide-policy", G_CALLBACK(on_decide_policy), context);
-    connect_shared(context->web_view, "permission-request", G_CALLBACK(on_permission_request),
+    glib::connect_shared(context->web_view, "decide-policy", G_CALLBACK(on_decide_policy), context);
+    glib::connect_shared(context->web_view, "permission-request", G_CALLBACK(on_permission_request),
                    context);
 }
 

@@ -1,6 +1,6 @@
 #include "shell/gtk/web_view_settings.h"
 
-#include "shell/gtk/gpu_rendering_linux.h"
+#include "shell/glib/gpu_rendering_linux.h"
 
 namespace shell::gtk {
 
@@ -12,7 +12,7 @@ void apply_web_view_settings(WebKitWebView* web_view) {
     webkit_settings_set_enable_media_stream(settings, TRUE);
     // Compositing in software makes the first frame after a page's load a few hundred
     // milliseconds later than painting directly; with a GPU WebKit's default stays.
-    if (!gpu_rendering_available()) {
+    if (!glib::gpu_rendering_available()) {
         webkit_settings_set_hardware_acceleration_policy(settings,
                                                          WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
     }

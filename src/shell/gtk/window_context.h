@@ -13,7 +13,7 @@
 namespace shell::gtk {
 
 // What the signal handlers of one window share. Every handler holds a share of it (see
-// connect_shared), so it lives until the window and its web view are disposed.
+// glib::connect_shared), so it lives until the window and its web view are disposed.
 struct WindowContext {
     std::string label;
     std::shared_ptr<RunEventQueue> events;

@@ -1,6 +1,6 @@
 #include "shell/gtk/window_events.h"
 
-#include "shell/gtk/signal_connection.h"
+#include "shell/glib/signal_connection.h"
 
 namespace shell::gtk {
 namespace {
@@ -11,16 +11,16 @@ void report(const WindowContext& context, WindowEventKind kind) {
 
 // Returning FALSE lets GTK go on as usual: a close request is never vetoed.
 gboolean on_delete(GtkWidget*, GdkEvent*, gpointer share) {
-    report(shared_data<WindowContext>(share), WindowEventKind::close_requested);
+    report(glib::shared_data<WindowContext>(share), WindowEventKind::close_requested);
     return FALSE;
 }
 
 void on_destroy(GtkWidget*, gpointer share) {
-    report(shared_data<WindowContext>(share), WindowEventKind::destroyed);
+    report(glib::shared_data<WindowContext>(share), WindowEventKind::destroyed);
 }
 
 gboolean on_configure(GtkWidget*, GdkEventConfigure* event, gpointer share) {
-    auto& context = shared_data<WindowContext>(share);
+    auto& context = glib::shared_data<WindowContext>(share);
     const Position position{event->x, event->y};
     const Size size{event->width, event->height};
     const bool moved = !context.last_position || context.last_position->x != position.x ||
@@ -35,30 +35,30 @@ gboolean on_configure(GtkWidget*, GdkEventConfigure* event, gpointer share) {
 }
 
 gboolean on_focus_in(GtkWidget*, GdkEventFocus*, gpointer share) {
-    report(shared_data<WindowContext>(share), WindowEventKind::focused);
+    report(glib::shared_data<WindowContext>(share), WindowEventKind::focused);
     return FALSE;
 }
 
 gboolean on_focus_out(GtkWidget*, GdkEventFocus*, gpointer share) {
-    report(shared_data<WindowContext>(share), WindowEventKind::unfocused);
+    report(glib::shared_data<WindowContext>(share), WindowEventKind::unfocused);
     return FALSE;
 }
 
 // Closing through GTK runs the same path as the window manager's close button.
 void on_page_close(WebKitWebView*, gpointer share) {
-    gtk_window_close(shared_data<WindowContext>(share).window);
+    gtk_window_close(glib::shared_data<WindowContext>(share).window);
 }
 
 }  // namespace
 
 void connect_window_events(const std::shared_ptr<WindowContext>& context) {
     GtkWindow* window = context->window;
-    connect_shared(window, "delete-event", G_CALLBACK(on_delete), context);
-    connect_shared(window, "destroy", G_CALLBACK(on_destroy), context);
-    connect_shared(window, "configure-event", G_CALLBACK(on_configure), context);
-    connect_shared(window, "focus-in-event", G_CALLBACK(on_focus_in), context);
-    connect_shared(window, "focus-out-event", G_CALLBACK(on_focus_out), context);
-    connect_shared(context->web_view, "close", G_CALLBACK(on_page_close), context);
+    glib::connect_shared(window, "delete-event", G_CALLBACK(on_delete), context);
+    glib::connect_shared(window, "destroy", G_CALLBACK(on_destroy), context);
+    glib::connect_shared(window, "configure-event", G_CALLBACK(on_configure), context);
+    glib::connect_shared(window, "focus-in-event", G_CALLBACK(on_focus_in), context);
+    glib::connect_shared(window, "focus-out-event", G_CALLBACK(on_focus_out), context);
+    glib::connect_shared(context->web_view, "close", G_CALLBACK(on_page_close), context);
 }
 
 }  // namespace shell::gtk

@@ -4,7 +4,7 @@
 
 #include <utility>
 
-namespace shell::gtk {
+namespace shell::glib {
 
 // Holds one reference to a GObject. Taking an object sinks a floating reference, so a
 // widget that never reaches a container is still freed.
@@ -39,4 +39,4 @@ private:
     T* object_ = nullptr;
 };
 
-}  // namespace shell::gtk
+}  // namespace shell::glib

@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-namespace shell::gtk {
+namespace shell::glib {
 
 // Where a save dialog opens: the XDG download directory when it is set and is a folder, else
 // the home folder.
@@ -12,4 +12,4 @@ std::filesystem::path download_folder_for(const char* xdg_download_dir,
 // The same for the running process, as GLib reads the user's directories.
 std::filesystem::path download_folder();
 
-}  // namespace shell::gtk
+}  // namespace shell::glib

@@ -3,7 +3,7 @@
 #include <chrono>
 #include <functional>
 
-namespace shell::gtk {
+namespace shell::glib {
 
 // Runs the default main context, dispatching whatever it has to do, until the descriptor
 // is readable (or hung up), the deadline passes, or something dispatched meanwhile makes
@@ -11,4 +11,4 @@ namespace shell::gtk {
 void iterate_until_readable(int fd, std::chrono::steady_clock::time_point deadline,
                             const std::function<bool()>& interrupted);
 
-}  // namespace shell::gtk
+}  // namespace shell::glib

@@ -1,10 +1,10 @@
-#include "shell/gtk/process_end.h"
+#include "shell/glib/process_end.h"
 
 #include <unistd.h>
 
 #include <cstdio>
 
-namespace shell::gtk {
+namespace shell::glib {
 
 // No exit handlers or static destructors run: GLib's and WebKit's threads are still alive
 // and could meet destroyed objects, and WebKit needs nothing from us at the end. Its web
@@ -15,4 +15,4 @@ void end_process(int code) {
     _exit(code);
 }
 
-}  // namespace shell::gtk
+}  // namespace shell::glib

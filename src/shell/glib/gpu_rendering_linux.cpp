@@ -1,10 +1,10 @@
-#include "shell/gtk/gpu_rendering_linux.h"
+#include "shell/glib/gpu_rendering_linux.h"
 
 #include <filesystem>
 #include <string_view>
 #include <system_error>
 
-namespace shell::gtk {
+namespace shell::glib {
 
 bool gpu_rendering_available() {
     std::error_code error;
@@ -15,4 +15,4 @@ bool gpu_rendering_available() {
     return false;
 }
 
-}  // namespace shell::gtk
+}  // namespace shell::glib

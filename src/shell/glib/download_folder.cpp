@@ -1,10 +1,10 @@
-#include "shell/gtk/download_folder.h"
+#include "shell/glib/download_folder.h"
 
 #include <glib.h>
 
 #include <system_error>
 
-namespace shell::gtk {
+namespace shell::glib {
 
 std::filesystem::path download_folder_for(const char* xdg_download_dir,
                                           const std::filesystem::path& home) {
@@ -20,4 +20,4 @@ std::filesystem::path download_folder() {
     return download_folder_for(g_get_user_special_dir(G_USER_DIRECTORY_DOWNLOAD), g_get_home_dir());
 }
 
-}  // namespace shell::gtk
+}  // namespace shell::glib

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-namespace shell::gtk {
+namespace shell::glib {
 
 // Connects a handler whose user data is a share of `data`. The share is released when the
 // handler is disconnected, at the latest when the instance is disposed, so the data lives
@@ -24,4 +24,4 @@ Data& shared_data(gpointer share) {
     return **static_cast<std::shared_ptr<Data>*>(share);
 }
 
-}  // namespace shell::gtk
+}  // namespace shell::glib

@@ -1,8 +1,8 @@
 #pragma once
 
-namespace shell::gtk {
+namespace shell::glib {
 
 // Ends the process with `code` at once, after writing out buffered standard output.
 [[noreturn]] void end_process(int code);
 
-}  // namespace shell::gtk
+}  // namespace shell::glib

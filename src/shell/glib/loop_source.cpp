@@ -1,4 +1,4 @@
-#include "shell/gtk/loop_source.h"
+#include "shell/glib/loop_source.h"
 
 #include <glib-unix.h>
 #include <glib.h>
@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <utility>
 
-namespace shell::gtk {
+namespace shell::glib {
 namespace {
 
 // Owns the GLib source until it fires or the handle is dropped, whichever comes first.
@@ -55,4 +55,4 @@ std::unique_ptr<EventSource> start_timer(std::chrono::milliseconds delay,
     return source;
 }
 
-}  // namespace shell::gtk
+}  // namespace shell::glib

@@ -1,4 +1,4 @@
-#include "shell/gtk/system_opener.h"
+#include "shell/glib/system_opener.h"
 
 #include <glib.h>
 #include <spawn.h>
@@ -8,7 +8,7 @@
 
 extern char** environ;
 
-namespace shell::gtk {
+namespace shell::glib {
 namespace {
 
 constexpr const char* system_opener = "/usr/bin/xdg-open";
@@ -32,4 +32,4 @@ void start_system_opener(const std::string& address) {
     }
 }
 
-}  // namespace shell::gtk
+}  // namespace shell::glib

@@ -1,11 +1,11 @@
-#include "shell/gtk/main_loop_wait.h"
+#include "shell/glib/main_loop_wait.h"
 
 #include <glib-unix.h>
 #include <glib.h>
 
 #include <algorithm>
 
-namespace shell::gtk {
+namespace shell::glib {
 namespace {
 
 // Whichever source fires first ends the wait; the other is removed afterwards.
@@ -45,4 +45,4 @@ void iterate_until_readable(int fd, std::chrono::steady_clock::time_point deadli
     if (wait.deadline_source) g_source_remove(wait.deadline_source);
 }
 
-}  // namespace shell::gtk
+}  // namespace shell::glib

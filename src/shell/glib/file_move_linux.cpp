@@ -1,4 +1,4 @@
-#include "shell/gtk/file_move_linux.h"
+#include "shell/glib/file_move_linux.h"
 
 #include <fcntl.h>
 #include <stdio.h>
@@ -6,7 +6,7 @@
 
 #include <cerrno>
 
-namespace shell::gtk {
+namespace shell::glib {
 
 base::Status move_into_place(const std::filesystem::path& from, const std::filesystem::path& to,
                              bool may_replace) {
@@ -25,4 +25,4 @@ base::Status move_into_place(const std::filesystem::path& from, const std::files
     return base::Ok{};
 }
 
-}  // namespace shell::gtk
+}  // namespace shell::glib

@@ -8,7 +8,7 @@
 
 #include "base/result.h"
 
-namespace shell::gtk {
+namespace shell::glib {
 
 using EnvironmentLookup = std::function<std::optional<std::string>(const char* name)>;
 using HomeLookup = std::function<std::optional<std::string>()>;
@@ -35,4 +35,4 @@ base::Result<std::filesystem::path> resource_dir_for(const std::filesystem::path
 std::optional<std::string> process_environment(const char* name);
 std::optional<std::string> user_database_home();
 
-}  // namespace shell::gtk
+}  // namespace shell::glib

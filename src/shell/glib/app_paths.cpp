@@ -1,4 +1,4 @@
-#include "shell/gtk/app_paths.h"
+#include "shell/glib/app_paths.h"
 
 #include <pwd.h>
 #include <unistd.h>
@@ -8,7 +8,7 @@
 #include <system_error>
 #include <vector>
 
-namespace shell::gtk {
+namespace shell::glib {
 namespace {
 
 std::optional<std::filesystem::path> absolute_path(const std::optional<std::string>& text) {
@@ -81,4 +81,4 @@ std::optional<std::string> user_database_home() {
     return std::nullopt;
 }
 
-}  // namespace shell::gtk
+}  // namespace shell::glib
