@@ -20,10 +20,10 @@ namespace {
 constexpr const char* window_key = "corvel-window-context";
 constexpr const char* watched_key = "corvel-downloads-watched";
 
-std::shared_ptr<WindowContext> window_of(WebKitDownload* download) {
+std::shared_ptr<webkit::WindowContext> window_of(WebKitDownload* download) {
     WebKitWebView* web_view = webkit_download_get_web_view(download);
     if (!web_view) return nullptr;
-    auto* share = static_cast<std::weak_ptr<WindowContext>*>(
+    auto* share = static_cast<std::weak_ptr<webkit::WindowContext>*>(
         g_object_get_data(G_OBJECT(web_view), window_key));
     return share ? share->lock() : nullptr;
 }
@@ -108,7 +108,7 @@ void on_download_started(WebKitWebContext*, WebKitDownload* download, gpointer) 
     const char* requested = webkit_uri_request_get_uri(webkit_download_get_request(download));
     // Whatever the window may not load is not saved either. (WebKit may have sent the
     // request already: it starts a download from the context menu before announcing it.)
-    if (!window || !window->download_handler || !allows_uri(*window, requested)) {
+    if (!window || !window->download_handler || !webkit::allows_uri(*window, requested)) {
         webkit_download_cancel(download);
         return;
     }
@@ -128,10 +128,10 @@ void watch_downloads(WebKitWebContext* web_context) {
 
 }  // namespace
 
-void connect_downloads(const std::shared_ptr<WindowContext>& context) {
+void connect_downloads(const std::shared_ptr<webkit::WindowContext>& context) {
     g_object_set_data_full(
-        G_OBJECT(context->web_view), window_key, new std::weak_ptr<WindowContext>(context),
-        [](gpointer share) { delete static_cast<std::weak_ptr<WindowContext>*>(share); });
+        G_OBJECT(context->web_view), window_key, new std::weak_ptr<webkit::WindowContext>(context),
+        [](gpointer share) { delete static_cast<std::weak_ptr<webkit::WindowContext>*>(share); });
     watch_downloads(webkit_web_view_get_context(context->web_view));
 }
 

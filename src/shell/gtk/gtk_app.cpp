@@ -10,9 +10,9 @@
 #include "shell/glib/process_end.h"
 #include "shell/glib/system_opener.h"
 #include "shell/gtk/error_dialog.h"
-#include "shell/gtk/page_load_failures.h"
 #include "shell/gtk/shell_window.h"
-#include "shell/gtk/web_engine_warm_up.h"
+#include "shell/webkit/page_load_failures.h"
+#include "shell/webkit/web_engine_warm_up.h"
 
 namespace shell::gtk {
 
@@ -79,7 +79,7 @@ void GtkApp::wait_readable(int fd, std::chrono::steady_clock::time_point deadlin
     // The wait is time the web engine can use to start, so the first window shows its page
     // sooner. Nothing else is shown: no window exists yet, and run events are held until the
     // start-up hook returns.
-    if (!warm_view_) warm_view_ = warm_up_web_view();
+    if (!warm_view_) warm_view_ = webkit::warm_up_web_view();
     glib::iterate_until_readable(fd, deadline, [this] { return exit_requested(); });
 }
 
@@ -93,7 +93,12 @@ std::unique_ptr<EventSource> GtkApp::after(std::chrono::milliseconds delay,
 }
 
 void GtkApp::reload_failed_pages() {
-    gtk::reload_failed_pages();
+    GList* windows = gtk_window_list_toplevels();
+    for (GList* item = windows; item; item = item->next) {
+        GtkWidget* child = GTK_IS_BIN(item->data) ? gtk_bin_get_child(GTK_BIN(item->data)) : nullptr;
+        if (child && WEBKIT_IS_WEB_VIEW(child)) webkit::reload_if_failed(WEBKIT_WEB_VIEW(child));
+    }
+    g_list_free(windows);
 }
 
 void GtkApp::open_in_browser(const url::Url& target) {

@@ -18,7 +18,7 @@ WebViewConfiguration configuration_of(WebKitWebView* requesting_view) {
 // WebKitGTK knows the requested size and position only at ready-to-show, so the request
 // carries neither.
 GtkWidget* on_create(WebKitWebView* web_view, WebKitNavigationAction* action, gpointer share) {
-    const auto& context = glib::shared_data<WindowContext>(share);
+    const auto& context = glib::shared_data<webkit::WindowContext>(share);
     const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
     auto target = url::parse(uri ? uri : "");
     if (!target || !context.new_window_handler) return nullptr;
@@ -36,7 +36,7 @@ GtkWidget* on_create(WebKitWebView* web_view, WebKitNavigationAction* action, gp
 // WebKitGTK does not say which features the page named; a position at the origin is
 // taken as none.
 void on_ready_to_show(WebKitWebView* web_view, gpointer share) {
-    GtkWindow* window = glib::shared_data<WindowContext>(share).window;
+    GtkWindow* window = glib::shared_data<webkit::WindowContext>(share).window;
     GdkRectangle geometry{};
     webkit_window_properties_get_geometry(webkit_web_view_get_window_properties(web_view),
                                           &geometry);
@@ -46,11 +46,11 @@ void on_ready_to_show(WebKitWebView* web_view, gpointer share) {
 
 }  // namespace
 
-void connect_new_window_requests(const std::shared_ptr<WindowContext>& context) {
+void connect_new_window_requests(const std::shared_ptr<webkit::WindowContext>& context) {
     glib::connect_shared(context->web_view, "create", G_CALLBACK(on_create), context);
 }
 
-void show_when_ready(const std::shared_ptr<WindowContext>& context) {
+void show_when_ready(const std::shared_ptr<webkit::WindowContext>& context) {
     glib::connect_shared(context->web_view, "ready-to-show", G_CALLBACK(on_ready_to_show), context);
 }
 

@@ -2,15 +2,15 @@
 
 #include <memory>
 
-#include "shell/gtk/window_context.h"
+#include "shell/webkit/window_context.h"
 
 namespace shell::gtk {
 
 // Hands the page's new-window requests to the window's new-window handler.
-void connect_new_window_requests(const std::shared_ptr<WindowContext>& context);
+void connect_new_window_requests(const std::shared_ptr<webkit::WindowContext>& context);
 
 // For a window that answers a new-window request: shows it, at the position the page
 // asked for, once WebKit has filled in the request's window features.
-void show_when_ready(const std::shared_ptr<WindowContext>& context);
+void show_when_ready(const std::shared_ptr<webkit::WindowContext>& context);
 
 }  // namespace shell::gtk

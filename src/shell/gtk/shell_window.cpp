@@ -5,12 +5,12 @@
 
 #include "shell/gtk/downloads.h"
 #include "shell/gtk/new_window.h"
-#include "shell/gtk/page_load_failures.h"
-#include "shell/gtk/page_reload.h"
-#include "shell/gtk/web_view_policy.h"
-#include "shell/gtk/web_view_settings.h"
-#include "shell/gtk/window_context.h"
 #include "shell/gtk/window_events.h"
+#include "shell/webkit/page_load_failures.h"
+#include "shell/webkit/page_reload.h"
+#include "shell/webkit/web_view_policy.h"
+#include "shell/webkit/web_view_settings.h"
+#include "shell/webkit/window_context.h"
 
 namespace shell::gtk {
 namespace {
@@ -28,7 +28,7 @@ WebKitWebView* new_web_view(const std::optional<WebViewConfiguration>& configura
     } else if (WebKitWebView* related = related_view_of(configuration)) {
         web_view = WEBKIT_WEB_VIEW(webkit_web_view_new_with_related_view(related));
     }
-    if (web_view) apply_web_view_settings(web_view);
+    if (web_view) webkit::apply_web_view_settings(web_view);
     return web_view;
 }
 
@@ -79,7 +79,7 @@ base::Result<std::shared_ptr<Window>> create_shell_window(WindowSpec spec,
 
     WebKitWebView* related_view = related_view_of(spec.configuration);
     const bool answers_request = spec.configuration.has_value();
-    auto context = std::make_shared<WindowContext>();
+    auto context = std::make_shared<webkit::WindowContext>();
     context->label = spec.label;
     context->events = std::move(events);
     context->navigation_filter = std::move(spec.navigation_filter);
@@ -89,11 +89,11 @@ base::Result<std::shared_ptr<Window>> create_shell_window(WindowSpec spec,
     context->window = window;
     context->web_view = web_view.get();
     connect_window_events(context);
-    connect_web_view_policy(context);
+    webkit::connect_web_view_policy(context);
     connect_new_window_requests(context);
-    track_page_load_failures(web_view.get());
+    webkit::track_page_load_failures(web_view.get());
     connect_downloads(context);
-    connect_page_reload(context, spec.url.href());
+    webkit::connect_page_reload(context, spec.url.href());
     if (answers_request) {
         // WebKit loads the request's target into the view itself once `create` returns it.
         show_when_ready(context);

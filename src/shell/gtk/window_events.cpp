@@ -5,22 +5,22 @@
 namespace shell::gtk {
 namespace {
 
-void report(const WindowContext& context, WindowEventKind kind) {
+void report(const webkit::WindowContext& context, WindowEventKind kind) {
     context.events->deliver(WindowEvent{context.label, kind});
 }
 
 // Returning FALSE lets GTK go on as usual: a close request is never vetoed.
 gboolean on_delete(GtkWidget*, GdkEvent*, gpointer share) {
-    report(glib::shared_data<WindowContext>(share), WindowEventKind::close_requested);
+    report(glib::shared_data<webkit::WindowContext>(share), WindowEventKind::close_requested);
     return FALSE;
 }
 
 void on_destroy(GtkWidget*, gpointer share) {
-    report(glib::shared_data<WindowContext>(share), WindowEventKind::destroyed);
+    report(glib::shared_data<webkit::WindowContext>(share), WindowEventKind::destroyed);
 }
 
 gboolean on_configure(GtkWidget*, GdkEventConfigure* event, gpointer share) {
-    auto& context = glib::shared_data<WindowContext>(share);
+    auto& context = glib::shared_data<webkit::WindowContext>(share);
     const Position position{event->x, event->y};
     const Size size{event->width, event->height};
     const bool moved = !context.last_position || context.last_position->x != position.x ||
@@ -35,23 +35,23 @@ gboolean on_configure(GtkWidget*, GdkEventConfigure* event, gpointer share) {
 }
 
 gboolean on_focus_in(GtkWidget*, GdkEventFocus*, gpointer share) {
-    report(glib::shared_data<WindowContext>(share), WindowEventKind::focused);
+    report(glib::shared_data<webkit::WindowContext>(share), WindowEventKind::focused);
     return FALSE;
 }
 
 gboolean on_focus_out(GtkWidget*, GdkEventFocus*, gpointer share) {
-    report(glib::shared_data<WindowContext>(share), WindowEventKind::unfocused);
+    report(glib::shared_data<webkit::WindowContext>(share), WindowEventKind::unfocused);
     return FALSE;
 }
 
 // Closing through GTK runs the same path as the window manager's close button.
 void on_page_close(WebKitWebView*, gpointer share) {
-    gtk_window_close(glib::shared_data<WindowContext>(share).window);
+    gtk_window_close(glib::shared_data<webkit::WindowContext>(share).window);
 }
 
 }  // namespace
 
-void connect_window_events(const std::shared_ptr<WindowContext>& context) {
+void connect_window_events(const std::shared_ptr<webkit::WindowContext>& context) {
     GtkWindow* window = context->window;
     glib::connect_shared(window, "delete-event", G_CALLBACK(on_delete), context);
     glib::connect_shared(window, "destroy", G_CALLBACK(on_destroy), context);

@@ -1,8 +1,8 @@
-#include "shell/gtk/web_engine_warm_up.h"
+#include "shell/webkit/web_engine_warm_up.h"
 
-#include "shell/gtk/web_view_settings.h"
+#include "shell/webkit/web_view_settings.h"
 
-namespace shell::gtk {
+namespace shell::webkit {
 
 glib::GObjectRef<WebKitWebView> warm_up_web_view() {
     glib::GObjectRef<WebKitWebView> web_view(WEBKIT_WEB_VIEW(webkit_web_view_new()));
@@ -18,4 +18,4 @@ glib::GObjectRef<WebKitWebView> warm_up_web_view() {
     return web_view;
 }
 
-}  // namespace shell::gtk
+}  // namespace shell::webkit

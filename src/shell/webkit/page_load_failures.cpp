@@ -1,10 +1,8 @@
-#include "shell/gtk/page_load_failures.h"
-
-#include <gtk/gtk.h>
+#include "shell/webkit/page_load_failures.h"
 
 #include <string>
 
-namespace shell::gtk {
+namespace shell::webkit {
 namespace {
 
 constexpr const char* failed_address_key = "corvel-failed-address";
@@ -27,6 +25,13 @@ void on_load_changed(WebKitWebView* web_view, WebKitLoadEvent event, gpointer) {
     if (event == WEBKIT_LOAD_COMMITTED) g_object_set_data(G_OBJECT(web_view), failed_address_key, nullptr);
 }
 
+}  // namespace
+
+void track_page_load_failures(WebKitWebView* web_view) {
+    g_signal_connect(web_view, "load-failed", G_CALLBACK(on_load_failed), nullptr);
+    g_signal_connect(web_view, "load-changed", G_CALLBACK(on_load_changed), nullptr);
+}
+
 void reload_if_failed(WebKitWebView* web_view) {
     const auto* address = static_cast<const char*>(g_object_get_data(G_OBJECT(web_view), failed_address_key));
     if (!address) return;
@@ -35,20 +40,4 @@ void reload_if_failed(WebKitWebView* web_view) {
     webkit_web_view_load_uri(web_view, again.c_str());
 }
 
-}  // namespace
-
-void track_page_load_failures(WebKitWebView* web_view) {
-    g_signal_connect(web_view, "load-failed", G_CALLBACK(on_load_failed), nullptr);
-    g_signal_connect(web_view, "load-changed", G_CALLBACK(on_load_changed), nullptr);
-}
-
-void reload_failed_pages() {
-    GList* windows = gtk_window_list_toplevels();
-    for (GList* item = windows; item; item = item->next) {
-        GtkWidget* child = GTK_IS_BIN(item->data) ? gtk_bin_get_child(GTK_BIN(item->data)) : nullptr;
-        if (child && WEBKIT_IS_WEB_VIEW(child)) reload_if_failed(WEBKIT_WEB_VIEW(child));
-    }
-    g_list_free(windows);
-}
-
-}  // namespace shell::gtk
+}  // namespace shell::webkit

@@ -1,15 +1,15 @@
 #pragma once
 
-#include <webkit2/webkit2.h>
+#include "shell/webkit/webkit_api.h"
 
-namespace shell::gtk {
+namespace shell::webkit {
 
 // Remembers the address of a top-level page that could not be loaded (the service was
 // away), until a page of the view loads. WebKit's error page is not shown: the window keeps
 // what it showed, which on stage reads better than an error text.
 void track_page_load_failures(WebKitWebView* web_view);
 
-// Loads again, through the navigation policy as any load, each remembered address.
-void reload_failed_pages();
+// Loads the view's remembered address again, through the navigation policy as any load.
+void reload_if_failed(WebKitWebView* web_view);
 
-}  // namespace shell::gtk
+}  // namespace shell::webkit

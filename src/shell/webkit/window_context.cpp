@@ -1,8 +1,8 @@
-#include "shell/gtk/window_context.h"
+#include "shell/webkit/window_context.h"
 
 #include "url/url.h"
 
-namespace shell::gtk {
+namespace shell::webkit {
 
 bool allows_uri(const WindowContext& context, const char* uri) {
     auto target = url::parse(uri ? uri : "");
@@ -10,4 +10,4 @@ bool allows_uri(const WindowContext& context, const char* uri) {
     return !context.navigation_filter || context.navigation_filter(*target);
 }
 
-}  // namespace shell::gtk
+}  // namespace shell::webkit

@@ -1,4 +1,4 @@
-#include "shell/gtk/page_reload.h"
+#include "shell/webkit/page_reload.h"
 
 #include <glib.h>
 
@@ -10,7 +10,7 @@
 #include "shell/glib/signal_connection.h"
 #include "shell/page_reload_schedule.h"
 
-namespace shell::gtk {
+namespace shell::webkit {
 namespace {
 
 // Lives as long as the web view's handlers; a reload still waiting when the view goes is
@@ -82,4 +82,4 @@ void connect_page_reload(const std::shared_ptr<WindowContext>& context, std::str
                    G_CALLBACK(on_web_process_terminated), reload);
 }
 
-}  // namespace shell::gtk
+}  // namespace shell::webkit

@@ -1,8 +1,8 @@
-#include "shell/gtk/web_view_policy.h"
+#include "shell/webkit/web_view_policy.h"
 
 #include "shell/glib/signal_connection.h"
 
-namespace shell::gtk {
+namespace shell::webkit {
 namespace {
 
 const char* navigation_target(WebKitPolicyDecision* decision) {
@@ -57,4 +57,4 @@ void connect_web_view_policy(const std::shared_ptr<WindowContext>& context) {
                    context);
 }
 
-}  // namespace shell::gtk
+}  // namespace shell::webkit

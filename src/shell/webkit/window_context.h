@@ -1,7 +1,7 @@
 #pragma once
 
 #include <gtk/gtk.h>
-#include <webkit2/webkit2.h>
+#include "shell/webkit/webkit_api.h"
 
 #include <memory>
 #include <optional>
@@ -10,7 +10,7 @@
 #include "shell/run_event_queue.h"
 #include "shell/window.h"
 
-namespace shell::gtk {
+namespace shell::webkit {
 
 // What the signal handlers of one window share. Every handler holds a share of it (see
 // glib::connect_shared), so it lives until the window and its web view are disposed.
@@ -34,4 +34,4 @@ struct WindowContext {
 // window's navigation filter decides, and without one everything is allowed.
 bool allows_uri(const WindowContext& context, const char* uri);
 
-}  // namespace shell::gtk
+}  // namespace shell::webkit

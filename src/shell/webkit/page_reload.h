@@ -3,9 +3,9 @@
 #include <memory>
 #include <string>
 
-#include "shell/gtk/window_context.h"
+#include "shell/webkit/window_context.h"
 
-namespace shell::gtk {
+namespace shell::webkit {
 
 // When the web process behind the window's page ends, for whatever reason, says so on
 // standard error and loads the last address the window showed again, through the
@@ -13,4 +13,4 @@ namespace shell::gtk {
 // open.
 void connect_page_reload(const std::shared_ptr<WindowContext>& context, std::string first_uri);
 
-}  // namespace shell::gtk
+}  // namespace shell::webkit

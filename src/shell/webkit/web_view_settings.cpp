@@ -1,8 +1,8 @@
-#include "shell/gtk/web_view_settings.h"
+#include "shell/webkit/web_view_settings.h"
 
 #include "shell/glib/gpu_rendering_linux.h"
 
-namespace shell::gtk {
+namespace shell::webkit {
 
 void apply_web_view_settings(WebKitWebView* web_view) {
     WebKitSettings* settings = webkit_web_view_get_settings(web_view);
@@ -18,4 +18,4 @@ void apply_web_view_settings(WebKitWebView* web_view) {
     }
 }
 
-}  // namespace shell::gtk
+}  // namespace shell::webkit
