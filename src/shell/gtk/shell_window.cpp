@@ -3,9 +3,10 @@
 #include <utility>
 #include <vector>
 
-#include "shell/gtk/downloads.h"
 #include "shell/gtk/new_window.h"
+#include "shell/gtk/save_dialog.h"
 #include "shell/gtk/window_events.h"
+#include "shell/webkit/downloads.h"
 #include "shell/webkit/page_load_failures.h"
 #include "shell/webkit/page_reload.h"
 #include "shell/webkit/web_view_policy.h"
@@ -41,6 +42,13 @@ void add_document_start_scripts(WebKitWebView* web_view, const std::vector<std::
         webkit_user_content_manager_add_script(manager, script);
         webkit_user_script_unref(script);
     }
+}
+
+// The window the web view is shown in, or null once it has been taken out of it.
+GtkWindow* window_showing(WebKitWebView* web_view) {
+    GtkWidget* toplevel = gtk_widget_get_toplevel(GTK_WIDGET(web_view));
+    if (!gtk_widget_is_toplevel(toplevel) || !GTK_IS_WINDOW(toplevel)) return nullptr;
+    return GTK_WINDOW(toplevel);
 }
 
 // The web view is the window's only child, so the window's default size is the size of
@@ -92,7 +100,8 @@ base::Result<std::shared_ptr<Window>> create_shell_window(WindowSpec spec,
     webkit::connect_web_view_policy(context);
     connect_new_window_requests(context);
     webkit::track_page_load_failures(web_view.get());
-    connect_downloads(context);
+    webkit::connect_downloads(context, std::make_shared<const webkit::SaveDialogHost>(
+                                           webkit::SaveDialogHost{window_showing, show_save_dialog}));
     webkit::connect_page_reload(context, spec.url.href());
     if (answers_request) {
         // WebKit loads the request's target into the view itself once `create` returns it.

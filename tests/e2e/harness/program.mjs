@@ -88,7 +88,12 @@ export function programEnvironment(session, home) {
     XDG_DATA_HOME: path.join(home, '.local', 'share'),
     XDG_CONFIG_HOME: path.join(home, '.config'),
     LANG: 'C.UTF-8',
+    // The test desktop has no accessibility bus, and each toolkit is told so its own way, lest
+    // it warn on standard error: NO_AT_BRIDGE for GTK 3, GTK_A11Y for GTK 4, and an empty
+    // bus address for WebKitGTK 6.0's sandboxed web process.
     NO_AT_BRIDGE: '1',
+    GTK_A11Y: 'none',
+    WEBKIT_A11Y_BUS_ADDRESS: '',
     GDK_BACKEND: 'x11',
     // Should the opener's handler registration be ignored, no real browser starts.
     BROWSER: '/bin/false',

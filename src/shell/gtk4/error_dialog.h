@@ -1,0 +1,15 @@
+#pragma once
+
+#include <gtk/gtk.h>
+
+#include <string>
+
+namespace shell::gtk4 {
+
+// Shows a modal error message with one "OK" button and no parent, and returns once it is
+// dismissed in any way. GTK must be initialised. While it runs, `showing` points to it, so
+// that it can be dismissed from elsewhere (gtk_window_close).
+void run_error_dialog(const std::string& title, const std::string& text,
+                      GtkWindow** showing = nullptr);
+
+}  // namespace shell::gtk4
