@@ -30,6 +30,12 @@ struct WindowContext {
     std::optional<Size> last_size;
 };
 
+// The context of a window built from `spec`, whose label, handlers and configuration it
+// takes.
+std::shared_ptr<WindowContext> make_window_context(WindowSpec& spec,
+                                                   std::shared_ptr<RunEventQueue> events,
+                                                   GtkWindow* window, WebKitWebView* web_view);
+
 // Whether the window may show `uri`: a URI the parser rejects never may; otherwise the
 // window's navigation filter decides, and without one everything is allowed.
 bool allows_uri(const WindowContext& context, const char* uri);

@@ -1,5 +1,7 @@
-// WebKit's web processes behind a run of the program: its children named WebKitWebProcess
-// (the kernel keeps 15 letters of the name).
+// WebKit's web processes behind a run of the program: the processes under it named
+// WebKitWebProcess (the kernel keeps 15 letters of the name). WebKitGTK 4.1 starts them as
+// the program's children; WebKitGTK 6.0 starts them inside its bubblewrap sandbox, a level
+// or two further down.
 import { readdirSync, readFileSync } from 'node:fs';
 import { killQuietly } from './processes.mjs';
 
@@ -15,10 +17,19 @@ function statOf(pid) {
 }
 
 export function webProcessesOf(run) {
-  return readdirSync('/proc')
+  const processes = readdirSync('/proc')
     .filter((entry) => /^\d+$/.test(entry))
     .map(statOf)
-    .filter((process) => process && process.parent === run.pid && process.name.startsWith('WebKitWebProces'))
+    .filter(Boolean);
+  const parents = new Map(processes.map((process) => [process.pid, process.parent]));
+  const descends = (pid) => {
+    for (let parent = parents.get(pid); parent; parent = parents.get(parent)) {
+      if (parent === run.pid) return true;
+    }
+    return false;
+  };
+  return processes
+    .filter((process) => process.name.startsWith('WebKitWebProces') && descends(process.pid))
     .map((process) => process.pid);
 }
 
