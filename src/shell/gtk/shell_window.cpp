@@ -2,13 +2,15 @@
 
 #include <utility>
 
-#include "shell/gtk/new_window.h"
+#include "shell/gtk/ready_to_show.h"
 #include "shell/gtk/save_dialog.h"
 #include "shell/gtk/window_events.h"
 #include "shell/webkit/downloads.h"
+#include "shell/webkit/new_window_requests.h"
 #include "shell/webkit/page_load_failures.h"
 #include "shell/webkit/page_reload.h"
 #include "shell/webkit/web_view_policy.h"
+#include "shell/webkit/web_view_window.h"
 #include "shell/webkit/web_views.h"
 #include "shell/webkit/window_context.h"
 
@@ -42,10 +44,6 @@ GtkWindow* new_window(const WindowSpec& spec, WebKitWebView* web_view) {
 
 }  // namespace
 
-ShellWindow::ShellWindow(std::string label, GtkWindow* window, WebKitWebView* web_view,
-                         WebKitWebView* related_view)
-    : label_(std::move(label)), window_(window), web_view_(web_view), related_view_(related_view) {}
-
 base::Result<std::shared_ptr<Window>> create_shell_window(WindowSpec spec,
                                                           std::shared_ptr<RunEventQueue> events,
                                                           glib::GObjectRef<WebKitWebView> warm_view) {
@@ -62,7 +60,7 @@ base::Result<std::shared_ptr<Window>> create_shell_window(WindowSpec spec,
     auto context = webkit::make_window_context(spec, std::move(events), window, web_view.get());
     connect_window_events(context);
     webkit::connect_web_view_policy(context);
-    connect_new_window_requests(context);
+    webkit::connect_new_window_requests(context);
     webkit::track_page_load_failures(web_view.get());
     webkit::connect_downloads(context, std::make_shared<const webkit::SaveDialogHost>(
                                            webkit::SaveDialogHost{window_showing, show_save_dialog}));
@@ -75,7 +73,7 @@ base::Result<std::shared_ptr<Window>> create_shell_window(WindowSpec spec,
         gtk_widget_show_all(GTK_WIDGET(window));
     }
     return std::shared_ptr<Window>(
-        std::make_shared<ShellWindow>(spec.label, window, web_view.get(), related_view));
+        std::make_shared<webkit::WebViewWindow>(spec.label, window, web_view.get(), related_view));
 }
 
 }  // namespace shell::gtk

@@ -1,10 +1,8 @@
 #pragma once
 
-#include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
 #include <memory>
-#include <string>
 
 #include "base/result.h"
 #include "shell/glib/gobject_ref.h"
@@ -12,25 +10,6 @@
 #include "shell/window.h"
 
 namespace shell::gtk {
-
-// A top-level GTK window holding one web view. GTK keeps the window until it is closed;
-// this handle only keeps the objects' memory valid while the program holds it.
-class ShellWindow final : public Window {
-public:
-    ShellWindow(std::string label, GtkWindow* window, WebKitWebView* web_view,
-                WebKitWebView* related_view);
-
-    const std::string& label() const override { return label_; }
-    WebKitWebView* web_view() const { return web_view_.get(); }
-    // Only a view made related to the requesting one may answer a new-window request.
-    bool is_related_to(WebKitWebView* view) const { return related_view_ == view; }
-
-private:
-    std::string label_;
-    glib::GObjectRef<GtkWindow> window_;
-    glib::GObjectRef<WebKitWebView> web_view_;
-    WebKitWebView* related_view_;  // compared, never used
-};
 
 // Builds the window and its web view, or takes the given web view if the window answers
 // no new-window request. A window made from a new-window request's configuration is shown

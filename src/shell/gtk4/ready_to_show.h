@@ -6,9 +6,6 @@
 
 namespace shell::gtk4 {
 
-// Hands the page's new-window requests to the window's new-window handler.
-void connect_new_window_requests(const std::shared_ptr<webkit::WindowContext>& context);
-
 // For a window that answers a new-window request: shows it, at the position the page
 // asked for, once WebKit has filled in the request's window features.
 void show_when_ready(const std::shared_ptr<webkit::WindowContext>& context);
