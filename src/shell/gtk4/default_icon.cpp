@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <filesystem>
 #include <memory>
+#include <string>
 
 #include "shell/glib/gobject_ref.h"
 
@@ -49,9 +50,13 @@ base::Status set_default_window_icon(const Context& context, const std::string& 
     auto texture = glib::GObjectRef<GdkTexture>::adopt(gdk_memory_texture_new(
         side, side, GDK_MEMORY_R8G8B8A8, pixels.get(), static_cast<gsize>(side) * bytes_per_pixel));
     Bytes png(gdk_texture_save_to_png_bytes(texture.get()), g_bytes_unref);
+    // Where the hicolor theme, which every theme falls back to, keeps application icons of
+    // that size. GTK sets a window icon only from sizes a theme lists, so an image straight
+    // in the search folder would be found but never shown.
     const std::filesystem::path folder = icon_folder(context);
-    if (auto written = write_file(folder / (name + ".png"), png.get()); !written) return written;
-    // An image straight in a search folder is found by its name whatever the theme.
+    const std::string size_folder = std::to_string(side) + "x" + std::to_string(side);
+    const auto file = folder / "hicolor" / size_folder / "apps" / (name + ".png");
+    if (auto written = write_file(file, png.get()); !written) return written;
     gtk_icon_theme_add_search_path(gtk_icon_theme_get_for_display(gdk_display_get_default()),
                                    folder.c_str());
     gtk_window_set_default_icon_name(name.c_str());
