@@ -7,12 +7,14 @@
 #include <iterator>
 #include <string>
 
+#include "shell/glib/download_file.h"
 #include "shell/glib/download_folder.h"
 #include "shell/glib/file_move_linux.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using shell::glib::DownloadFile;
 using shell::glib::download_folder_for;
 using shell::glib::move_into_place;
 
@@ -86,6 +88,55 @@ TEST_F(DownloadedFile, KeepsAFileThatAppearedMeanwhile) {
     ASSERT_FALSE(moved.ok());
     EXPECT_EQ(moved.error().text(), std::strerror(EEXIST));
     EXPECT_EQ(read(root_ / "report.txt"), "appeared");
+}
+
+TEST_F(DownloadedFile, ChoosingANameGivesAHiddenFreshTemporaryBesideIt) {
+    write(root_ / "taken.txt", "old");
+    DownloadFile free_name, taken_name, again;
+
+    shell::glib::choose_target(free_name, root_ / "free.txt");
+    shell::glib::choose_target(taken_name, root_ / "taken.txt");
+    shell::glib::choose_target(again, root_ / "taken.txt");
+
+    EXPECT_FALSE(free_name.may_replace);
+    EXPECT_TRUE(taken_name.may_replace);  // the dialog has asked
+    EXPECT_EQ(taken_name.temporary.parent_path(), root_);
+    EXPECT_TRUE(taken_name.temporary.filename().string().starts_with("."));
+    EXPECT_NE(taken_name.temporary, again.temporary);
+}
+
+// What reaches the chosen name once the engine is done: the whole file, or nothing; the
+// temporary file goes either way.
+TEST_F(DownloadedFile, FinishingMovesOnlyAWholeFileIntoPlace) {
+    struct Case {
+        const char* name;
+        bool failed;
+        bool chosen_name_taken_meanwhile;
+        const char* expected;  // at the chosen name; null: nothing there
+    };
+    const Case cases[] = {
+        {"complete", false, false, "new"},
+        {"failed part-way", true, false, nullptr},
+        {"the name taken after the dialog", false, true, "appeared"},
+    };
+    for (const Case& c : cases) {
+        const fs::path target = root_ / c.name;
+        DownloadFile file;
+        shell::glib::choose_target(file, target);
+        write(file.temporary, "new");
+        if (c.chosen_name_taken_meanwhile) write(target, "appeared");
+        if (c.failed) shell::glib::note_failure(file, nullptr, false);
+        const fs::path temporary = file.temporary;
+
+        shell::glib::finish(file);
+
+        EXPECT_FALSE(fs::exists(temporary)) << c.name;
+        if (c.expected) {
+            EXPECT_EQ(read(target), c.expected) << c.name;
+        } else {
+            EXPECT_FALSE(fs::exists(target)) << c.name;
+        }
+    }
 }
 
 }  // namespace
