@@ -6,13 +6,13 @@
 
 namespace shell::glib {
 
-// Connects a handler whose user data is a share of `data`. The share is released when the
-// handler is disconnected, at the latest when the instance is disposed, so the data lives
-// exactly as long as some handler can still see it.
+// Connects a handler whose user data is a share of `data`, and returns its id. The share is
+// released when the handler is disconnected, at the latest when the instance is disposed, so
+// the data lives exactly as long as some handler can still see it.
 template <typename Data>
-void connect_shared(gpointer instance, const char* signal, GCallback handler,
-                    const std::shared_ptr<Data>& data) {
-    g_signal_connect_data(
+gulong connect_shared(gpointer instance, const char* signal, GCallback handler,
+                      const std::shared_ptr<Data>& data) {
+    return g_signal_connect_data(
         instance, signal, handler, new std::shared_ptr<Data>(data),
         [](gpointer share, GClosure*) { delete static_cast<std::shared_ptr<Data>*>(share); },
         GConnectFlags{});

@@ -1,6 +1,7 @@
 #include "shell/gtk4/window_events.h"
 
 #include "shell/glib/signal_connection.h"
+#include "shell/gtk4/x11_window.h"
 
 namespace shell::gtk4 {
 namespace {
@@ -17,6 +18,13 @@ gboolean on_close_request(GtkWindow*, gpointer share) {
 
 void on_destroy(GtkWidget*, gpointer share) {
     report(glib::shared_data<webkit::WindowContext>(share), WindowEventKind::destroyed);
+}
+
+void on_position(webkit::WindowContext& context, Position position) {
+    const bool moved = !context.last_position || context.last_position->x != position.x ||
+                       context.last_position->y != position.y;
+    context.last_position = position;
+    if (moved) report(context, WindowEventKind::moved);
 }
 
 void on_layout(GdkSurface*, int width, int height, gpointer share) {
@@ -53,6 +61,7 @@ void connect_window_events(const std::shared_ptr<webkit::WindowContext>& context
     glib::connect_shared(window, "realize", G_CALLBACK(on_realize), context);
     glib::connect_shared(window, "notify::is-active", G_CALLBACK(on_active_changed), context);
     glib::connect_shared(context->web_view, "close", G_CALLBACK(on_page_close), context);
+    watch_position(window, [context](Position position) { on_position(*context, position); });
 }
 
 }  // namespace shell::gtk4
