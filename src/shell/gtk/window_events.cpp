@@ -21,14 +21,8 @@ void on_destroy(GtkWidget*, gpointer share) {
 
 gboolean on_configure(GtkWidget*, GdkEventConfigure* event, gpointer share) {
     auto& context = glib::shared_data<webkit::WindowContext>(share);
-    const Position position{event->x, event->y};
-    const Size size{event->width, event->height};
-    const bool moved = !context.last_position || context.last_position->x != position.x ||
-                       context.last_position->y != position.y;
-    const bool resized = !context.last_size || context.last_size->width != size.width ||
-                         context.last_size->height != size.height;
-    context.last_position = position;
-    context.last_size = size;
+    const bool moved = webkit::remember_position(context, Position{event->x, event->y});
+    const bool resized = webkit::remember_size(context, Size{event->width, event->height});
     if (moved) report(context, WindowEventKind::moved);
     if (resized) report(context, WindowEventKind::resized);
     return FALSE;

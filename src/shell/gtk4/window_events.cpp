@@ -21,19 +21,14 @@ void on_destroy(GtkWidget*, gpointer share) {
 }
 
 void on_position(webkit::WindowContext& context, Position position) {
-    const bool moved = !context.last_position || context.last_position->x != position.x ||
-                       context.last_position->y != position.y;
-    context.last_position = position;
-    if (moved) report(context, WindowEventKind::moved);
+    if (webkit::remember_position(context, position)) report(context, WindowEventKind::moved);
 }
 
 void on_layout(GdkSurface*, int width, int height, gpointer share) {
     auto& context = glib::shared_data<webkit::WindowContext>(share);
-    const Size size{width, height};
-    const bool resized = !context.last_size || context.last_size->width != size.width ||
-                         context.last_size->height != size.height;
-    context.last_size = size;
-    if (resized) report(context, WindowEventKind::resized);
+    if (webkit::remember_size(context, Size{width, height})) {
+        report(context, WindowEventKind::resized);
+    }
 }
 
 // The surface, whose size changes are reported, exists from here on.

@@ -21,6 +21,20 @@ std::shared_ptr<WindowContext> make_window_context(WindowSpec& spec,
     return context;
 }
 
+bool remember_position(WindowContext& context, Position position) {
+    const bool changed = !context.last_position || context.last_position->x != position.x ||
+                         context.last_position->y != position.y;
+    context.last_position = position;
+    return changed;
+}
+
+bool remember_size(WindowContext& context, Size size) {
+    const bool changed = !context.last_size || context.last_size->width != size.width ||
+                         context.last_size->height != size.height;
+    context.last_size = size;
+    return changed;
+}
+
 bool allows_uri(const WindowContext& context, const char* uri) {
     auto target = url::parse(uri ? uri : "");
     if (!target) return false;

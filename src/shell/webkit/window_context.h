@@ -36,6 +36,11 @@ std::shared_ptr<WindowContext> make_window_context(WindowSpec& spec,
                                                    std::shared_ptr<RunEventQueue> events,
                                                    GtkWindow* window, WebKitWebView* web_view);
 
+// Keep the window's latest position or size; true when it differs from the one kept before
+// (or none was), so a move or resize is to be reported.
+bool remember_position(WindowContext& context, Position position);
+bool remember_size(WindowContext& context, Size size);
+
 // Whether the window may show `uri`: a URI the parser rejects never may; otherwise the
 // window's navigation filter decides, and without one everything is allowed.
 bool allows_uri(const WindowContext& context, const char* uri);
