@@ -20,7 +20,11 @@ import { sendShutdown } from './service.mjs';
 const PAGE_KINDS = ['sample', 'fixture'];
 // Lets the processes of one run leave the machine before the next starts.
 const PAUSE_BETWEEN_RUNS_MS = 250;
-const BASE_ENV = { PATH: '/usr/local/bin:/usr/bin:/bin', LANG: 'C.UTF-8', NO_AT_BRIDGE: '1' };
+// No accessibility bus here, said the way of each toolkit (GTK 3, GTK 4, WebKitGTK 6.0's
+// sandbox), so that neither backend spends time looking for one.
+const BASE_ENV = {
+  PATH: '/usr/local/bin:/usr/bin:/bin', LANG: 'C.UTF-8', NO_AT_BRIDGE: '1', GTK_A11Y: 'none', WEBKIT_A11Y_BUS_ADDRESS: '',
+};
 
 function readOptions() {
   const { values } = parseArgs({
