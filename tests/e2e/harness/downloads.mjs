@@ -52,6 +52,19 @@ export function saveBlob(pages, document, name, text) {
     `URL.createObjectURL(new Blob([${JSON.stringify(text)}], { type: 'text/plain' }))`, name);
 }
 
+// The menus and popovers on screen: mapped override-redirect windows, which the window
+// manager neither frames nor lists (GTK 3's menus and GTK 4's popovers alike).
+async function popupsOnScreen(session) {
+  const env = { ...session.env, PATH: process.env.PATH };
+  const tree = await output('xwininfo', ['-root', '-children'], env);
+  const ids = [...tree.matchAll(/^\s+(0x[0-9a-f]+) /gm)].map((match) => match[1]);
+  const popups = await Promise.all(ids.map(async (id) => {
+    const stats = await output('xwininfo', ['-id', id, '-stats'], env).catch(() => '');
+    return /Map State: IsViewable/.test(stats) && /Override Redirect State: yes/.test(stats) ? id : undefined;
+  }));
+  return popups.filter(Boolean);
+}
+
 // A link to `href` filling the window, downloaded through the web view's context menu
 // ("Download Linked File"), the one way a page of the service cannot veto.
 export async function downloadThroughContextMenu(session, pages, document, window, href) {
@@ -62,9 +75,20 @@ export async function downloadThroughContextMenu(session, pages, document, windo
     link.textContent = 'link';
     link.style = 'position: fixed; inset: 0; display: block; font-size: 400px; background: white';
     document.body.append(link);`);
-  await xdotool(session, 'windowactivate', '--sync', window.id, 'mousemove', '--window', window.id, '300', '300', 'click', '3');
-  // The menu's mnemonic for "_Download Linked File"; a menu not open yet gets the key late.
-  await xdotool(session, 'sleep', '0.5', 'key', 'd');
+  const before = await popupsOnScreen(session);
+  const rightClick = () =>
+    xdotool(session, 'windowactivate', '--sync', window.id, 'mousemove', '--window', window.id, '300', '300', 'click', '3');
+  await rightClick();
+  // GTK 4 may leave a right click unanswered just after an item of the last menu was chosen
+  // by its key: one that brought no menu for a while is made again.
+  let polls = 0;
+  await waitFor('the context menu', async () => {
+    if ((await popupsOnScreen(session)).some((id) => !before.includes(id))) return true;
+    if (++polls % 30 === 0) await rightClick();
+    return false;
+  });
+  // The menu's mnemonic for "_Download Linked File".
+  await xdotool(session, 'key', 'd');
   await pages.evaluate(document, `document.getElementById('context-menu-link').remove();`);
 }
 
