@@ -13,6 +13,8 @@ const SECTIONS = [
     ['program', 'firstScript', 'this program (starts its service first)'],
     ['bare', 'firstScript', 'bare WebKitGTK window (service running)'],
     ['chromium', 'firstScript', 'Chromium app mode (service running)'],
+    ['programWarm', 'firstScript', 'this program, second start in the same home'],
+    ['chromiumWarm', 'firstScript', 'Chromium app mode, second start, same profile'],
     ['service', 'announcement', 'service alone: launch to announcement'],
     ['program', 'serviceListening', 'this program: launch to service listening'],
     ['program', 'listeningToFirstScript', 'this program: service listening to first script'],
@@ -21,6 +23,8 @@ const SECTIONS = [
     ['program', 'shown', 'this program'],
     ['bare', 'shown', 'bare WebKitGTK window (service running)'],
     ['chromium', 'shown', 'Chromium app mode (service running)'],
+    ['programWarm', 'shown', 'this program, second start in the same home'],
+    ['chromiumWarm', 'shown', 'Chromium app mode, second start, same profile'],
   ] },
   { title: 'Close to exit', ...MS, rows: [
     ['program', 'closeToExit', 'this program: close request to its exit'],
@@ -102,6 +106,7 @@ const RATIOS = [
   ['first script: bare window / Chromium', (s, p) => ratio(s, p, ['bare', 'firstScript'], ['chromium', 'firstScript'])],
   ['page shown: program / bare window', (s, p) => ratio(s, p, ['program', 'shown'], ['bare', 'shown'])],
   ['page shown: program / Chromium', (s, p) => ratio(s, p, ['program', 'shown'], ['chromium', 'shown'])],
+  ['page shown, second start: program / Chromium', (s, p) => ratio(s, p, ['programWarm', 'shown'], ['chromiumWarm', 'shown'])],
   ['own PSS: program / bare window', (s, p) => ratio(s, p, ['program', 'pssOwn'], ['bare', 'pssOwn'])],
   ['own USS: program / bare window', (s, p) => ratio(s, p, ['program', 'ussOwn'], ['bare', 'ussOwn'])],
   ['tree PSS: program / bare window + service', (s, p) => ratio(s, p, ['program', 'pssTree'], ['bare', 'pssTreeWithService'])],
@@ -120,14 +125,17 @@ function withMedians(samples, page, keys, text) {
   return medians.includes(undefined) ? undefined : text(...medians);
 }
 
+// The first contender's median at most the second's.
+const atMost = (samples, page, first, second) => withMedians(samples, page, [first, second],
+  (a, b) => `${(a / b).toFixed(2)}x ${verdict(a <= b)}`);
+
 const underOneSecond = (samples, page, metric) => withMedians(samples, page, [['program', metric]],
   (time) => `${time.toFixed(0)} ms ${verdict(time < 1000)}`);
 
 const GOALS = [
-  ['first script <= 1.00 x bare window', (s, p) => withMedians(s, p, [['program', 'firstScript'], ['bare', 'firstScript']],
-    (program, bare) => `${(program / bare).toFixed(2)}x ${verdict(program <= bare)}`)],
-  ['page shown <= 1.00 x Chromium', (s, p) => withMedians(s, p, [['program', 'shown'], ['chromium', 'shown']],
-    (program, chromium) => `${(program / chromium).toFixed(2)}x ${verdict(program <= chromium)}`)],
+  ['first script <= 1.00 x bare window', (s, p) => atMost(s, p, ['program', 'firstScript'], ['bare', 'firstScript'])],
+  ['page shown <= 1.00 x Chromium', (s, p) => atMost(s, p, ['program', 'shown'], ['chromium', 'shown'])],
+  ['page shown, second start <= 1.00 x Chromium', (s, p) => atMost(s, p, ['programWarm', 'shown'], ['chromiumWarm', 'shown'])],
   ['first script < Chromium + service start', (s, p) => withMedians(s, p, [['program', 'firstScript'], ['chromium', 'firstScript'], ['service', 'announcement']],
     (program, chromium, service) => `${program.toFixed(0)} vs ${(chromium + service).toFixed(0)} ${verdict(program < chromium + service)}`)],
   ['close to exit <= service end + 10 ms', (s, p) => withMedians(s, p, [['program', 'exitAfterServiceEnd']],

@@ -8,7 +8,9 @@ import os from 'node:os';
 import path from 'node:path';
 import { parseArgs } from 'node:util';
 import { sleep } from './clock.mjs';
-import { runBareWindow, runChromium, runProgram, runServiceAlone, startRunningService } from './contenders.mjs';
+import {
+  runBareWindow, runChromium, runChromiumWarm, runProgram, runProgramWarm, runServiceAlone, startRunningService,
+} from './contenders.mjs';
 import { startDisplay } from './display.mjs';
 import { layPrefix } from './prefix.mjs';
 import { startProbeServer } from './probe-server.mjs';
@@ -51,8 +53,9 @@ async function versions(chromium) {
 function contendersOf(options) {
   return [
     ['program', runProgram],
+    ['programWarm', runProgramWarm],
     ['bare', runBareWindow],
-    ...(options.chromium ? [['chromium', runChromium]] : []),
+    ...(options.chromium ? [['chromium', runChromium], ['chromiumWarm', runChromiumWarm]] : []),
     ['service', runServiceAlone],
   ];
 }
