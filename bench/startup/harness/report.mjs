@@ -11,6 +11,7 @@ const MIB = { unit: 'MiB', scale: 1 / 1024 };
 const SECTIONS = [
   { title: 'Launch to first script of the page', ...MS, rows: [
     ['program', 'firstScript', 'this program (starts its service first)'],
+    ['programSecond', 'firstScript', 'this program, second backend'],
     ['bare', 'firstScript', 'bare WebKitGTK window (service running)'],
     ['chromium', 'firstScript', 'Chromium app mode (service running)'],
     ['programWarm', 'firstScript', 'this program, second start in the same home'],
@@ -21,6 +22,7 @@ const SECTIONS = [
   ] },
   { title: 'Launch to page shown: load event + a frame', ...MS, rows: [
     ['program', 'shown', 'this program'],
+    ['programSecond', 'shown', 'this program, second backend'],
     ['bare', 'shown', 'bare WebKitGTK window (service running)'],
     ['chromium', 'shown', 'Chromium app mode (service running)'],
     ['programWarm', 'shown', 'this program, second start in the same home'],
@@ -30,12 +32,15 @@ const SECTIONS = [
     ['program', 'closeToExit', 'this program: close request to its exit'],
     ['program', 'closeToServiceEnd', 'its service: close request to its end'],
     ['program', 'exitAfterServiceEnd', 'program exit after service end, per run'],
+    ['programSecond', 'closeToExit', 'second backend: close request to its exit'],
     ['service', 'shutdownToEnd', 'service alone: shutdown line to its end'],
   ] },
   { title: 'Memory once the page is shown, PSS', ...MIB, rows: [
     ['program', 'pssOwn', 'this program: its own process'],
     ['program', 'pssTree', 'this program: its tree (WebKit, service)'],
     ['program', 'pssService', 'this program: its service'],
+    ['programSecond', 'pssOwn', 'second backend: its own process'],
+    ['programSecond', 'pssTree', 'second backend: its tree (WebKit, service)'],
     ['bare', 'pssOwn', 'bare WebKitGTK window: its own process'],
     ['bare', 'pssTree', 'bare WebKitGTK window: its tree (WebKit)'],
     ['bare', 'pssTreeWithService', 'bare WebKitGTK window: tree + service'],
@@ -45,6 +50,7 @@ const SECTIONS = [
   ] },
   { title: 'Memory once the page is shown, private (USS)', ...MIB, rows: [
     ['program', 'ussOwn', 'this program: its own process'],
+    ['programSecond', 'ussOwn', 'second backend: its own process'],
     ['bare', 'ussOwn', 'bare WebKitGTK window: its own process'],
     ['chromium', 'ussOwn', 'Chromium app mode: browser process'],
   ] },
@@ -107,6 +113,8 @@ const RATIOS = [
   ['page shown: program / bare window', (s, p) => ratio(s, p, ['program', 'shown'], ['bare', 'shown'])],
   ['page shown: program / Chromium', (s, p) => ratio(s, p, ['program', 'shown'], ['chromium', 'shown'])],
   ['page shown, second start: program / Chromium', (s, p) => ratio(s, p, ['programWarm', 'shown'], ['chromiumWarm', 'shown'])],
+  ['page shown: second backend / program', (s, p) => ratio(s, p, ['programSecond', 'shown'], ['program', 'shown'])],
+  ['tree PSS: second backend / program', (s, p) => ratio(s, p, ['programSecond', 'pssTree'], ['program', 'pssTree'])],
   ['own PSS: program / bare window', (s, p) => ratio(s, p, ['program', 'pssOwn'], ['bare', 'pssOwn'])],
   ['own USS: program / bare window', (s, p) => ratio(s, p, ['program', 'ussOwn'], ['bare', 'ussOwn'])],
   ['tree PSS: program / bare window + service', (s, p) => ratio(s, p, ['program', 'pssTree'], ['bare', 'pssTreeWithService'])],
