@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
+#include "manifest/product.h"
 #include "shell/scripted/scripted_app.h"
 
 namespace {
@@ -29,7 +32,9 @@ TEST(MainWindowTest, OpensOnTheServiceWithItsSettings) {
     ASSERT_EQ(spec.document_start_scripts.size(), 1u);
     EXPECT_EQ(spec.document_start_scripts[0],
               "Object.defineProperty(window,'__OV_DESKTOP_EDITION__',{value:Object.freeze({"
-              "edition:'corvel',version:'0.1.3'}),writable:false,configurable:false});");
+              "edition:'corvel',version:'" +
+                  std::string(manifest::product::version) +
+                  "'}),writable:false,configurable:false});");
     ASSERT_TRUE(spec.navigation_filter && spec.new_window_handler);
     EXPECT_TRUE(spec.navigation_filter(url::parse("http://127.0.0.1:47113/a").value()));
     EXPECT_FALSE(spec.navigation_filter(url::parse("http://127.0.0.1:47114/").value()));
