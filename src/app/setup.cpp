@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
-#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -41,7 +40,7 @@ class StartupSequence {
 public:
     explicit StartupSequence(shell::App& app) : app_(app) {}
 
-    base::Status run() {
+    SetupStatus run() {
         using Step = base::Status (StartupSequence::*)();
         constexpr std::array<Step, 10> steps{
             &StartupSequence::create_app_data_dir, &StartupSequence::take_lock,
@@ -51,7 +50,9 @@ public:
             &StartupSequence::open_main_window,    &StartupSequence::hand_over,
         };
         for (Step step : steps) {
-            if (auto status = (this->*step)(); !status) return status;
+            if (auto status = (this->*step)(); !status) {
+                return SetupFailure{failure_kind_, std::move(status).error()};
+            }
         }
         return base::Ok{};
     }
@@ -103,16 +104,14 @@ private:
     }
 
     // A reader that cannot be started leaves the shell unable to supervise the service:
-    // that is fatal, not a start-up error, so it ends the process without a dialog.
+    // that is fatal, not a start-up error.
     base::Status start_readers() {
         log_ = open_service_log();
         auto receiver = service::start_readiness_monitor(backend_->take_output_pipes(),
                                                          service::log_sink(log_, service_pid_));
         if (!receiver) {
-            backend_.reset();
-            lock_.reset();
-            write_error_line(could_not_start_prefix, receiver.error());
-            std::_Exit(1);
+            failure_kind_ = SetupFailure::Kind::fatal;
+            return std::move(receiver).error();
         }
         receiver_.emplace(std::move(receiver).value());
         return base::Ok{};
@@ -169,6 +168,7 @@ private:
     }
 
     shell::App& app_;
+    SetupFailure::Kind failure_kind_ = SetupFailure::Kind::startup_error;
     std::filesystem::path app_data_dir_;
     service::RuntimePaths runtime_;
     std::string preload_url_;
@@ -183,7 +183,7 @@ private:
 
 }  // namespace
 
-base::Status setup(shell::App& app) {
+SetupStatus setup(shell::App& app) {
     return StartupSequence(app).run();
 }
 
@@ -193,8 +193,11 @@ base::Status setup(shell::App& app) {
 void startup_hook(shell::App& app) {
     auto status = setup(app);
     if (status || app.exit_requested()) return;
-    write_error_line(startup_failed_prefix, status.error());
+    const SetupFailure& failure = status.error();
+    const bool fatal = failure.kind == SetupFailure::Kind::fatal;
+    write_error_line(fatal ? could_not_start_prefix : startup_failed_prefix, failure.error);
     app.request_exit(1);
+    if (fatal) return;
     app.show_error_dialog(std::string(manifest::context().product_name),
                           std::string(failure_dialog_text));
 }

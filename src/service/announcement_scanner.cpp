@@ -4,6 +4,8 @@
 
 namespace service {
 
+using Step = base::Utf8Decoder::Step;
+
 std::optional<LineVerdict> AnnouncementScanner::feed(std::string_view bytes) {
     while (!bytes.empty()) {
         const std::size_t end = bytes.find('\n');
@@ -45,14 +47,14 @@ std::size_t AnnouncementScanner::take_port_text(std::string_view part) {
     std::size_t taken = 0;
     while (may_announce_ && prefix_matched_ == announcement_prefix.size() && taken < part.size()) {
         if (decoder_.between_code_points()) {
-            const std::size_t ascii = ascii_run_length(part.substr(taken));
+            const std::size_t ascii = base::ascii_run_length(part.substr(taken));
             port_text_.feed_ascii(part.substr(taken, ascii));
             taken += ascii;
             if (taken == part.size()) break;
         }
-        const Utf8Decoder::Step step = decoder_.feed(static_cast<unsigned char>(part[taken++]));
-        if (step == Utf8Decoder::Step::invalid) valid_text_ = false;
-        if (step == Utf8Decoder::Step::code_point) port_text_.feed(decoder_.code_point());
+        const Step step = decoder_.feed(static_cast<unsigned char>(part[taken++]));
+        if (step == Step::invalid) valid_text_ = false;
+        if (step == Step::code_point) port_text_.feed(decoder_.code_point());
         may_announce_ = valid_text_ && port_text_.may_name_port();
     }
     return taken;

@@ -6,8 +6,8 @@
 #include <string_view>
 #include <variant>
 
+#include "base/utf8_decoder.h"
 #include "service/port_text.h"
-#include "service/utf8_decoder.h"
 
 namespace service {
 
@@ -44,7 +44,7 @@ private:
     std::size_t take_port_text(std::string_view part);
     std::optional<LineVerdict> end_line();
 
-    Utf8Decoder decoder_;
+    base::Utf8Decoder decoder_;
     bool valid_text_ = true;
     std::size_t prefix_matched_ = 0;  // bytes at the start of the line that match the prefix
     bool may_announce_ = true;        // no byte of the line has ruled it out yet

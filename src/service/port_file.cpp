@@ -10,8 +10,8 @@
 #include <string_view>
 
 #include "base/unique_fd.h"
+#include "base/utf8_decoder.h"
 #include "service/contract.h"
-#include "service/utf8_decoder.h"
 
 namespace service {
 namespace {
@@ -62,7 +62,7 @@ base::Result<std::optional<std::string>> read_file(const std::filesystem::path& 
 }
 
 bool is_utf8(std::string_view text) {
-    Utf8Decoder decoder;
+    base::Utf8Decoder decoder;
     return decoder.feed_text(text) && decoder.between_code_points();
 }
 

@@ -8,9 +8,10 @@
 #include "windows/service_origin_filter.h"
 #include "windows/service_address.h"
 
+namespace windows {
+
 std::atomic<std::uint64_t> WINDOWS{1};
 
-namespace windows {
 namespace {
 
 constexpr const char* audience_title = "Orvanta Captions \u2014 Audience";
@@ -18,8 +19,9 @@ constexpr shell::Size audience_size{1100, 720};
 
 }  // namespace
 
-AudienceWindowHandler::AudienceWindowHandler(shell::App& app, std::string service_origin)
-    : app_(app), service_origin_(std::move(service_origin)) {}
+AudienceWindowHandler::AudienceWindowHandler(shell::App& app, std::string service_origin,
+                                             std::atomic<std::uint64_t>& numbers)
+    : app_(app), service_origin_(std::move(service_origin)), numbers_(numbers) {}
 
 shell::NewWindowResponse AudienceWindowHandler::operator()(shell::NewWindowRequest request) const {
     if (has_origin(request.target, service_origin_)) {
@@ -33,7 +35,7 @@ shell::NewWindowResponse AudienceWindowHandler::open_audience_window(
     shell::NewWindowRequest request) const {
     // Only uniqueness matters, so no ordering is needed; a number taken by a window that
     // then fails to build stays used.
-    const std::uint64_t number = WINDOWS.fetch_add(1, std::memory_order_relaxed);
+    const std::uint64_t number = numbers_.fetch_add(1, std::memory_order_relaxed);
 
     shell::WindowBuilder builder(app_, "audience-" + std::to_string(number), request.target);
     if (request.position) builder.position(*request.position);

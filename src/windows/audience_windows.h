@@ -7,16 +7,20 @@
 #include "shell/app.h"
 #include "shell/window.h"
 
-// Numbers the audience windows of this process; never reset, so no number is given twice.
-extern std::atomic<std::uint64_t> WINDOWS;
-
 namespace windows {
+
+// Numbers the audience windows of this process from 1; never reset, so no number is given
+// twice.
+extern std::atomic<std::uint64_t> WINDOWS;
 
 // Answers the main window's new-window requests: a page of the service opens an audience
 // window; anything else goes to the system opener and opens nothing here.
 class AudienceWindowHandler {
 public:
-    AudienceWindowHandler(shell::App& app, std::string service_origin);
+    // Windows are numbered from `numbers`: the process's own counter, or a fresh one a test
+    // starts from a known value.
+    AudienceWindowHandler(shell::App& app, std::string service_origin,
+                          std::atomic<std::uint64_t>& numbers = WINDOWS);
 
     shell::NewWindowResponse operator()(shell::NewWindowRequest request) const;
 
@@ -25,6 +29,7 @@ private:
 
     shell::App& app_;
     std::string service_origin_;
+    std::atomic<std::uint64_t>& numbers_;
 };
 
 }  // namespace windows

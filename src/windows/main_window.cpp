@@ -3,6 +3,7 @@
 #include <string>
 #include <utility>
 
+#include "manifest/product.h"
 #include "shell/window_builder.h"
 #include "windows/audience_windows.h"
 #include "windows/download_policy.h"
@@ -17,6 +18,13 @@ constexpr shell::Size main_min_size{800, 512};
 
 }  // namespace
 
+// The version is compiled in and made of digits and dots only, so it needs no quoting.
+std::string edition_marker_script() {
+    return "Object.defineProperty(window,'__OV_DESKTOP_EDITION__',{value:Object.freeze({edition:"
+           "'corvel',version:'" +
+           std::string(manifest::product::version) + "'}),writable:false,configurable:false});";
+}
+
 base::Status open_main_window(shell::App& app, ServiceAddress service) {
     std::string handler_origin = service.origin;
     std::string download_origin = service.origin;
@@ -24,7 +32,7 @@ base::Status open_main_window(shell::App& app, ServiceAddress service) {
                       .title(main_title)
                       .inner_size(main_size)
                       .min_inner_size(main_min_size)
-                      .document_start_script(std::string(edition_marker_script))
+                      .document_start_script(edition_marker_script())
                       .navigation_filter(ServiceOriginFilter(std::move(service.origin)))
                       .new_window_handler(AudienceWindowHandler(app, std::move(handler_origin)))
                       .download_handler(DownloadPolicy(std::move(download_origin)))

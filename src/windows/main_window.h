@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "base/result.h"
@@ -13,11 +14,9 @@ namespace windows {
 constexpr std::string_view main_window_label = "main";
 
 // Marks every top-level page of the main window, from its first script on, as running
-// inside the desktop edition. The version is written into the text on purpose: it names
-// the edition the page talks to, and a new version changes it together with the manifest.
-constexpr std::string_view edition_marker_script =
-    "Object.defineProperty(window,'__OV_DESKTOP_EDITION__',{value:Object.freeze({edition:"
-    "'corvel',version:'0.1.3'}),writable:false,configurable:false});";
+// inside the desktop edition, with the manifest's version: it names the edition the page
+// talks to.
+std::string edition_marker_script();
 
 // Opens the main window on the service. The program keeps no handle to it: the shell keeps
 // it open and finds it again by its label.

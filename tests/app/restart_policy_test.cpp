@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <ostream>
 #include <vector>
 
 namespace {
@@ -16,6 +17,12 @@ struct Case {
     std::vector<std::chrono::milliseconds> failures;  // times after the first failure
     std::vector<Delay> delays;                        // the answer to each
 };
+
+// Shows the row by its failure times, not by the raw bytes of its vectors' buffers.
+void PrintTo(const Case& row, std::ostream* out) {
+    *out << "failures at";
+    for (auto at : row.failures) *out << ' ' << at.count() << "ms";
+}
 
 class RestartPolicyTest : public testing::TestWithParam<Case> {};
 

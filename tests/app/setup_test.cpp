@@ -3,8 +3,12 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <sys/wait.h>
+
+#include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <string>
 
@@ -13,6 +17,7 @@
 #include "service/backend.h"
 #include "shell/scripted/scripted_app.h"
 #include "test_support.h"
+#include "thread_refusal.h"
 
 namespace {
 
@@ -211,6 +216,30 @@ TEST_F(SetupTest, TheHookReportsOnStandardErrorAndInTheDialogThenAsksToExitWithO
     EXPECT_EQ(app.dialogs()[0].title, "Orvanta Captions Corvel Preview");
     EXPECT_EQ(app.dialogs()[0].text.find("Bundled"), std::string::npos);
     EXPECT_EQ(app.exit_code(), 1);
+}
+
+// The stderr drain starts; the stdout reader cannot.
+TEST_F(SetupTest, AReaderThatCannotStartStopsTheServiceAndEndsWithOneWithoutADialog) {
+    shell::scripted::App app([](shell::App&) {}, script());
+
+    testing::internal::CaptureStderr();
+    app_test::refuse_threads_after(1);
+    app::startup_hook(app);
+    app_test::allow_threads();
+    const std::string standard_error = testing::internal::GetCapturedStderr();
+
+    EXPECT_EQ(standard_error,
+              "Corvel preview could not start: " + std::string(std::strerror(EAGAIN)) + "\n");
+    EXPECT_TRUE(app.dialogs().empty());
+    EXPECT_EQ(app.exit_code(), 1);
+    EXPECT_TRUE(app.windows().empty());
+    // The service was stopped and reaped: this test program has no child left, running or not.
+    siginfo_t child{};
+    const int waited = ::waitid(P_ALL, 0, &child, WEXITED | WNOHANG | WNOWAIT);
+    const int error = errno;
+    EXPECT_EQ(waited, -1);
+    EXPECT_EQ(error, ECHILD);
+    EXPECT_TRUE(app::take_instance_lock(data_dir()).ok()) << "the lock was released";
 }
 
 TEST_F(SetupTest, ClosingTheMainWindowQuitsWithZeroAndStopsTheServiceOnce) {

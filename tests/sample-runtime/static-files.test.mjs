@@ -1,6 +1,6 @@
 // The web UI's files: served from the static folder and from nowhere else.
 import assert from 'node:assert/strict';
-import { mkdir, readdir, readFile, symlink, writeFile } from 'node:fs/promises';
+import { mkdir, readdir, readFile, symlink, utimes, writeFile } from 'node:fs/promises';
 import path from 'node:path';
 import { test } from 'node:test';
 import { DIST_DIR, rawRequest, startService, temporaryDir } from './service-process.mjs';
@@ -19,7 +19,7 @@ async function fixture(t) {
   await writeFile(path.join(dir, 'secret.txt'), SECRET);
   await writeFile(path.join(dir, 'static-extra', 'secret.txt'), SECRET);
   await symlink(path.join(dir, 'secret.txt'), path.join(staticDir, 'linked-out.txt'));
-  return startService(t, { dataDir: path.join(dir, 'data'), staticDir });
+  return { ...(await startService(t, { dataDir: path.join(dir, 'data'), staticDir })), staticDir };
 }
 
 test('serves the files of the static folder with their types', async (t) => {
@@ -41,6 +41,28 @@ test('serves the files of the static folder with their types', async (t) => {
   assert.equal(head.status, 200);
   assert.equal(head.headers['content-length'], '16');
   assert.equal(head.body, '');
+});
+
+test('a cached copy that is still current costs a 304; a changed file is sent again', async (t) => {
+  const { origin, staticDir } = await fixture(t);
+  const first = await rawRequest(origin, { path: '/app.js' });
+  const etag = first.headers.etag;
+  assert.match(etag ?? '', /^"[^"]+"$/);
+  assert.equal(first.headers['cache-control'], 'no-cache');
+
+  for (const ifNoneMatch of [etag, `W/${etag}`, `"other", ${etag}`, '*']) {
+    const again = await rawRequest(origin, { path: '/app.js', headers: { 'If-None-Match': ifNoneMatch } });
+    assert.equal(again.status, 304, ifNoneMatch);
+    assert.equal(again.body, '', ifNoneMatch);
+    assert.equal(again.headers.etag, etag, ifNoneMatch);
+  }
+
+  // Same size, another modification time: a new tag, and the file itself.
+  await writeFile(path.join(staticDir, 'app.js'), 'export{ };');
+  await utimes(path.join(staticDir, 'app.js'), new Date(2030, 0, 1), new Date(2030, 0, 1));
+  const changed = await rawRequest(origin, { path: '/app.js', headers: { 'If-None-Match': etag } });
+  assert.equal(changed.status, 200);
+  assert.notEqual(changed.headers.etag, etag);
 });
 
 test('answers 404 for missing files and nothing outside the static folder', async (t) => {

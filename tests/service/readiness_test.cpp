@@ -4,6 +4,8 @@
 #include <sys/wait.h>
 
 #include <chrono>
+#include <cstdint>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -37,36 +39,38 @@ void expect_did_not_start(const Outcome& outcome) {
     EXPECT_EQ(outcome.port.error().text(), "Local caption service did not start");
 }
 
-TEST(Readiness, TheAnnouncedPortArrives) {
-    const Outcome outcome = wait_for_fixture("announce.sh", {"4321"}, 10s);
-    ASSERT_TRUE(outcome.port.ok()) << outcome.port.error().text();
-    EXPECT_EQ(*outcome.port, 4321);
+struct AnnouncingService {
+    const char* name;
+    const char* fixture;
+    std::vector<std::string> arguments;
+    std::uint16_t port;
+};
+
+void PrintTo(const AnnouncingService& service, std::ostream* out) {
+    *out << service.fixture;
+    for (const std::string& argument : service.arguments) *out << ' ' << argument;
 }
 
-TEST(Readiness, ALateAnnouncementIsWaitedFor) {
-    const Outcome outcome = wait_for_fixture("announce.sh", {"4321", "1"}, 10s);
+class ReadinessOfAnAnnouncingService : public testing::TestWithParam<AnnouncingService> {};
+
+TEST_P(ReadinessOfAnAnnouncingService, TheAnnouncedPortArrives) {
+    const Outcome outcome = wait_for_fixture(GetParam().fixture, GetParam().arguments, 10s);
     ASSERT_TRUE(outcome.port.ok()) << outcome.port.error().text();
-    EXPECT_EQ(*outcome.port, 4321);
-    EXPECT_GE(outcome.waited, 1s);
+    EXPECT_EQ(*outcome.port, GetParam().port);
 }
 
-TEST(Readiness, AnAnnouncementFromAServiceThatEndsAtOnceStillArrives) {
-    const Outcome outcome = wait_for_fixture("announce-and-exit.sh", {"4321"}, 10s);
-    ASSERT_TRUE(outcome.port.ok()) << outcome.port.error().text();
-    EXPECT_EQ(*outcome.port, 4321);
-}
-
-TEST(Readiness, MegabytesOnStandardErrorDoNotHoldTheServiceUp) {
-    const Outcome outcome = wait_for_fixture("flood-stderr.sh", {"8", "4321"}, 10s);
-    ASSERT_TRUE(outcome.port.ok()) << outcome.port.error().text();
-    EXPECT_EQ(*outcome.port, 4321);
-}
-
-TEST(Readiness, AHundredKilobyteAnnouncementLineIsReadWhole) {
-    const Outcome outcome = wait_for_fixture("long-line.sh", {}, 10s);
-    ASSERT_TRUE(outcome.port.ok()) << outcome.port.error().text();
-    EXPECT_EQ(*outcome.port, 5173);
-}
+INSTANTIATE_TEST_SUITE_P(
+    Readiness, ReadinessOfAnAnnouncingService,
+    testing::Values(
+        AnnouncingService{"AtOnce", "announce.sh", {"4321"}, 4321},
+        // A second's silence first: the wait goes on.
+        AnnouncingService{"Late", "announce.sh", {"4321", "1"}, 4321},
+        AnnouncingService{"ThenEndsAtOnce", "announce-and-exit.sh", {"4321"}, 4321},
+        // Megabytes on standard error do not hold the service up.
+        AnnouncingService{"AfterFloodingStandardError", "flood-stderr.sh", {"8", "4321"}, 4321},
+        // The announcement line is a hundred kilobytes long, and read whole.
+        AnnouncingService{"OnAHundredKilobyteLine", "long-line.sh", {}, 5173}),
+    [](const testing::TestParamInfo<AnnouncingService>& row) { return std::string(row.param.name); });
 
 TEST(Readiness, WithoutAnAnnouncementTheWaitLastsItsLimit) {
     for (const char* name : {"silent.sh", "announce-on-stderr.sh"}) {

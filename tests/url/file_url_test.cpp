@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <ostream>
 #include <string>
 
 #include "url/url.h"
@@ -11,6 +12,12 @@ struct FileUrlCase {
     std::string path;
     std::optional<std::string> url;
 };
+
+// Shows the row as text: the bytes of its strings' buffers would differ from run to run.
+void PrintTo(const FileUrlCase& row, std::ostream* out) {
+    *out << testing::PrintToString(row.path) << " -> "
+         << (row.url ? testing::PrintToString(*row.url) : "no URL");
+}
 
 class FileUrlFromPath : public testing::TestWithParam<FileUrlCase> {};
 

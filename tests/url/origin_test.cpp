@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "url/url.h"
@@ -10,6 +11,11 @@ struct OriginCase {
     const char* input;
     const char* origin;
 };
+
+// Shows the row as text rather than the raw bytes of its two pointers.
+void PrintTo(const OriginCase& row, std::ostream* out) {
+    *out << testing::PrintToString(row.input) << " -> " << testing::PrintToString(row.origin);
+}
 
 class OriginOf : public testing::TestWithParam<OriginCase> {};
 

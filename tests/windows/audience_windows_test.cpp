@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -22,14 +24,14 @@ shell::NewWindowRequest request(const char* target) {
             .configuration = shell::WebViewConfiguration(std::make_shared<int>(7))};
 }
 
-std::string label_after(std::uint64_t offset) {
-    return "audience-" + std::to_string(WINDOWS.load() + offset);
-}
+// Each test numbers its windows from a counter of its own, so the numbers it expects do not
+// depend on what ran before it in the same process.
+using Numbers = std::atomic<std::uint64_t>;
 
 TEST(AudienceWindowsTest, ServicePagesOpenNumberedWindowsThatNeverReuseANumber) {
     shell::scripted::App app([](shell::App&) {}, script());
-    const windows::AudienceWindowHandler handler(app, origin);
-    const std::string first = label_after(0), second = label_after(1), third = label_after(2);
+    Numbers numbers{1};
+    const windows::AudienceWindowHandler handler(app, origin, numbers);
 
     auto a = handler(request("http://127.0.0.1:5173/audience.html"));
     auto b = handler(request("http://127.0.0.1:5173/audience.html"));
@@ -38,11 +40,22 @@ TEST(AudienceWindowsTest, ServicePagesOpenNumberedWindowsThatNeverReuseANumber) 
 
     ASSERT_TRUE(b.window() && c.window());
     ASSERT_EQ(app.windows().size(), 3u);
-    EXPECT_EQ(app.windows()[0].label, first);
-    EXPECT_EQ(app.windows()[1].label, second);
-    EXPECT_EQ(app.windows()[2].label, third);
-    EXPECT_EQ(c.window()->label(), third);
+    EXPECT_EQ(app.windows()[0].label, "audience-1");
+    EXPECT_EQ(app.windows()[1].label, "audience-2");
+    EXPECT_EQ(app.windows()[2].label, "audience-3");
+    EXPECT_EQ(c.window()->label(), "audience-3");
     EXPECT_EQ(app.windows()[2].url.href(), "blob:http://127.0.0.1:5173/42");
+}
+
+TEST(AudienceWindowsTest, TheProcessCounterNumbersWindowsUnlessTheHandlerIsGivenAnother) {
+    shell::scripted::App app([](shell::App&) {}, script());
+    const std::uint64_t next = windows::WINDOWS.load();
+
+    auto response = windows::AudienceWindowHandler(app, origin)(request("http://127.0.0.1:5173/"));
+
+    ASSERT_TRUE(response.window());
+    EXPECT_EQ(response.window()->label(), "audience-" + std::to_string(next));
+    EXPECT_EQ(windows::WINDOWS.load(), next + 1);
 }
 
 TEST(AudienceWindowsTest, WindowKeepsThePositionAndGetsTheAudienceSize) {
@@ -76,15 +89,15 @@ TEST(AudienceWindowsTest, WindowKeepsThePositionAndGetsTheAudienceSize) {
 
 TEST(AudienceWindowsTest, OtherOriginsOpenNoWindowAndTakeNoNumber) {
     shell::scripted::App app([](shell::App&) {}, script());
-    const windows::AudienceWindowHandler handler(app, origin);
-    const std::uint64_t before = WINDOWS.load();
+    Numbers numbers{1};
+    const windows::AudienceWindowHandler handler(app, origin, numbers);
 
     for (const char* target : {"about:blank", "http://localhost:5173/", "https://127.0.0.1:5173/",
                                "blob:http://127.0.0.1:9/x", "http://127.0.0.1:5174/"}) {
         EXPECT_FALSE(handler(request(target)).window()) << target;
     }
     EXPECT_TRUE(app.windows().empty());
-    EXPECT_EQ(WINDOWS.load(), before);
+    EXPECT_EQ(numbers.load(), 1u);
 }
 
 TEST(AudienceWindowsTest, AWindowThatCannotBeBuiltIsDeniedAndUsesUpItsNumber) {
@@ -92,15 +105,16 @@ TEST(AudienceWindowsTest, AWindowThatCannotBeBuiltIsDeniedAndUsesUpItsNumber) {
     failing.window_error = base::Error("no web view");
     shell::scripted::App broken([](shell::App&) {}, std::move(failing));
     shell::scripted::App working([](shell::App&) {}, script());
-    const std::string skipped = label_after(0), next = label_after(1);
+    Numbers numbers{1};
 
-    auto denied = windows::AudienceWindowHandler(broken, origin)(request("http://127.0.0.1:5173/"));
-    auto opened = windows::AudienceWindowHandler(working, origin)(request("http://127.0.0.1:5173/"));
+    auto denied = windows::AudienceWindowHandler(broken, origin, numbers)(
+        request("http://127.0.0.1:5173/"));
+    auto opened = windows::AudienceWindowHandler(working, origin, numbers)(
+        request("http://127.0.0.1:5173/"));
 
     EXPECT_FALSE(denied.window());
     ASSERT_TRUE(opened.window());
-    EXPECT_EQ(opened.window()->label(), next);
-    EXPECT_NE(next, skipped);
+    EXPECT_EQ(opened.window()->label(), "audience-2");
 }
 
 }  // namespace

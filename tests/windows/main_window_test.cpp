@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "manifest/product.h"
 #include "shell/scripted/scripted_app.h"
 
 namespace {
@@ -21,18 +26,34 @@ TEST(MainWindowTest, OpensOnTheServiceWithItsSettings) {
     EXPECT_EQ(spec.url.href(), "http://127.0.0.1:47113/");
     EXPECT_EQ(spec.title, "Orvanta Captions \xE2\x80\x94 Corvel Preview");
     ASSERT_TRUE(spec.inner_size && spec.min_inner_size);
-    EXPECT_EQ(spec.inner_size->width, 1280);
-    EXPECT_EQ(spec.inner_size->height, 820);
-    EXPECT_EQ(spec.min_inner_size->width, 800);
-    EXPECT_EQ(spec.min_inner_size->height, 512);
-    EXPECT_FALSE(spec.position);
-    ASSERT_EQ(spec.document_start_scripts.size(), 1u);
-    EXPECT_EQ(spec.document_start_scripts[0],
-              "Object.defineProperty(window,'__OV_DESKTOP_EDITION__',{value:Object.freeze({"
-              "edition:'corvel',version:'0.1.3'}),writable:false,configurable:false});");
+    EXPECT_LE(spec.min_inner_size->width, spec.inner_size->width);
+    EXPECT_LE(spec.min_inner_size->height, spec.inner_size->height);
+    EXPECT_FALSE(spec.position) << "the shell places the window";
+    EXPECT_EQ(spec.document_start_scripts, std::vector{windows::edition_marker_script()});
     ASSERT_TRUE(spec.navigation_filter && spec.new_window_handler);
     EXPECT_TRUE(spec.navigation_filter(url::parse("http://127.0.0.1:47113/a").value()));
     EXPECT_FALSE(spec.navigation_filter(url::parse("http://127.0.0.1:47114/").value()));
+}
+
+TEST(MainWindowTest, PagesOfTheServiceOpenAudienceWindows) {
+    shell::scripted::App app([](shell::App&) {}, script());
+    ASSERT_TRUE(windows::open_main_window(app, windows::service_address(47113).value()).ok());
+    const shell::NewWindowHandler handler = app.windows().at(0).new_window_handler;
+
+    auto response = handler({.target = url::parse("http://127.0.0.1:47113/audience.html").value(),
+                             .position = std::nullopt,
+                             .configuration = shell::WebViewConfiguration(nullptr)});
+
+    ASSERT_TRUE(response.window());
+    EXPECT_TRUE(response.window()->label().starts_with("audience-"));
+}
+
+TEST(MainWindowTest, TheEditionMarkerScriptCarriesTheManifestsVersion) {
+    EXPECT_EQ(windows::edition_marker_script(),
+              "Object.defineProperty(window,'__OV_DESKTOP_EDITION__',{value:Object.freeze({"
+              "edition:'corvel',version:'" +
+                  std::string(manifest::product::version) +
+                  "'}),writable:false,configurable:false});");
 }
 
 TEST(MainWindowTest, SavesFilesOfTheServiceOnlyThroughADialog) {

@@ -97,21 +97,36 @@ async function measureStart(child, service, launchedAt) {
   return { tree, figures };
 }
 
+// Starts the program in `env` and shows its page; `afterShown` measures what follows and
+// closes it. Every process seen in the program's tree is waited for at the end.
+async function programRun(context, page, env, afterShown) {
+  const connection = context.probes.nextConnection(PAGE_LIMIT_MS);
+  const launchedAt = now();
+  const child = start(page.prefix.program, [], { env });
+  const trees = [];
+  try {
+    const service = await connection;
+    const started = await measureStart(child, service, launchedAt);
+    trees.push(started.tree);
+    return await afterShown({ child, service, started, trees });
+  } catch (error) {
+    error.message += `\n${child.stderrTail()}`;
+    throw error;
+  } finally {
+    // After a failure the program is asked to quit as a system quit would.
+    trees.push(processTree(child.pid));
+    await stopChild(child, 'SIGTERM', EXIT_LIMIT_MS);
+    for (const tree of trees) await awaitTreeEnd(tree, TREE_END_GRACE_MS);
+  }
+}
+
 // The program itself, on its prefix's service: from launch to the page; then how it comes
 // back from a killed service and a killed web process; then closed.
 export function runProgram(context, page) {
   return inRunDir(context, async (runDir) => {
     const env = desktopEnvironment(context, runDir);
     await saveConnection(env);
-    const connection = context.probes.nextConnection(PAGE_LIMIT_MS);
-    const launchedAt = now();
-    const child = start(page.prefix.program, [], { env });
-    // Every process seen in the program's tree, to be waited for at the end.
-    const trees = [];
-    try {
-      const service = await connection;
-      const started = await measureStart(child, service, launchedAt);
-      trees.push(started.tree);
+    return programRun(context, page, env, async ({ child, service, started, trees }) => {
       const recovery = await measureRecovery(context.probes, started.tree, service);
       trees.push(processTree(child.pid));
       const figures = {
@@ -122,46 +137,65 @@ export function runProgram(context, page) {
       // A page that did not come back fails the run, which still has its other figures.
       if (recovery.failure) throw Object.assign(recovery.failure, { figures });
       return figures;
-    } catch (error) {
-      error.message += `\n${child.stderrTail()}`;
-      throw error;
-    } finally {
-      // After a failure the program is asked to quit as a system quit would.
-      trees.push(processTree(child.pid));
-      await stopChild(child, 'SIGTERM', EXIT_LIMIT_MS);
-      for (const tree of trees) await awaitTreeEnd(tree, TREE_END_GRACE_MS);
-    }
+    });
   });
 }
 
-// Another window program showing the page of the service that is already running.
-function runOnRunningService(context, page, launch) {
+// A presenter's start on any later day: the same home as a first start that showed its page
+// and was closed, so the web engine's caches and the service's data are there.
+export function runProgramWarm(context, page) {
   return inRunDir(context, async (runDir) => {
     const env = desktopEnvironment(context, runDir);
-    const service = page.running.probe;
-    service.forget();
-    const launchedAt = now();
-    const child = launch(page.running.url, env, runDir);
-    try {
-      const firstScript = await service.when('first-script', PAGE_LIMIT_MS);
-      const shown = await service.when('shown', PAGE_LIMIT_MS);
-      await sleep(SETTLE_MS);
-      const tree = processTree(child.pid, runDir);
-      return {
-        firstScript: ms(launchedAt, firstScript),
-        shown: ms(launchedAt, shown),
-        ...ownMemory(child.pid),
-        pssTree: sumPss(tree),
-        pssTreeWithService: sumPss(tree) + memoryKiB(service.pid).pss,
-      };
-    } catch (error) {
-      error.message += `\n${child.stderrTail()}`;
-      throw error;
-    } finally {
-      const tree = processTree(child.pid, runDir);
-      await stopChild(child, 'SIGTERM', EXIT_LIMIT_MS);
-      await awaitTreeEnd(tree, TREE_END_GRACE_MS);
-    }
+    await saveConnection(env);
+    const showAndClose = ({ child, service, started }) =>
+      closeWindowAndMeasure(child, service, env).then(() => started.figures);
+    await programRun(context, page, env, showAndClose);
+    const { firstScript, shown } = await programRun(context, page, env, showAndClose);
+    return { firstScript, shown };
+  });
+}
+
+// Another window program showing the page of the service that is already running, in the
+// home of `env`.
+async function showOnRunningService(context, page, env, runDir, launch) {
+  const service = page.running.probe;
+  service.forget();
+  const launchedAt = now();
+  const child = launch(page.running.url, env, runDir);
+  try {
+    const firstScript = await service.when('first-script', PAGE_LIMIT_MS);
+    const shown = await service.when('shown', PAGE_LIMIT_MS);
+    await sleep(SETTLE_MS);
+    const tree = processTree(child.pid, runDir);
+    return {
+      firstScript: ms(launchedAt, firstScript),
+      shown: ms(launchedAt, shown),
+      ...ownMemory(child.pid),
+      pssTree: sumPss(tree),
+      pssTreeWithService: sumPss(tree) + memoryKiB(service.pid).pss,
+    };
+  } catch (error) {
+    error.message += `\n${child.stderrTail()}`;
+    throw error;
+  } finally {
+    const tree = processTree(child.pid, runDir);
+    await stopChild(child, 'SIGTERM', EXIT_LIMIT_MS);
+    await awaitTreeEnd(tree, TREE_END_GRACE_MS);
+  }
+}
+
+function runOnRunningService(context, page, launch) {
+  return inRunDir(context, (runDir) =>
+    showOnRunningService(context, page, desktopEnvironment(context, runDir), runDir, launch));
+}
+
+// The second start in the same home, as runProgramWarm.
+function runOnRunningServiceWarm(context, page, launch) {
+  return inRunDir(context, async (runDir) => {
+    const env = desktopEnvironment(context, runDir);
+    await showOnRunningService(context, page, env, runDir, launch);
+    const { firstScript, shown } = await showOnRunningService(context, page, env, runDir, launch);
+    return { firstScript, shown };
   });
 }
 
@@ -169,20 +203,26 @@ export function runBareWindow(context, page) {
   return runOnRunningService(context, page, (url, env) => start(context.bareWindow, [url], { env }));
 }
 
+const launchChromium = (context) => (url, env, runDir) => start(context.chromium, [
+  `--app=${url}`,
+  `--user-data-dir=${path.join(runDir, 'chromium-profile')}`,
+  '--no-first-run',
+  '--disable-background-networking',
+  '--disable-component-update',
+  '--disable-sync',
+  '--no-sandbox',
+  '--disable-gpu',
+  // No keyring on this display: without it Chromium may wait for one.
+  '--password-store=basic',
+  '--window-size=1280,820',
+], { env });
+
 export function runChromium(context, page) {
-  return runOnRunningService(context, page, (url, env, runDir) => start(context.chromium, [
-    `--app=${url}`,
-    `--user-data-dir=${path.join(runDir, 'chromium-profile')}`,
-    '--no-first-run',
-    '--disable-background-networking',
-    '--disable-component-update',
-    '--disable-sync',
-    '--no-sandbox',
-    '--disable-gpu',
-    // No keyring on this display: without it Chromium may wait for one.
-    '--password-store=basic',
-    '--window-size=1280,820',
-  ], { env }));
+  return runOnRunningService(context, page, launchChromium(context));
+}
+
+export function runChromiumWarm(context, page) {
+  return runOnRunningServiceWarm(context, page, launchChromium(context));
 }
 
 // The service on its own, started as the program starts it, then sent the shutdown line.

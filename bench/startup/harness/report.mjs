@@ -11,27 +11,36 @@ const MIB = { unit: 'MiB', scale: 1 / 1024 };
 const SECTIONS = [
   { title: 'Launch to first script of the page', ...MS, rows: [
     ['program', 'firstScript', 'this program (starts its service first)'],
+    ['programSecond', 'firstScript', 'this program, second backend'],
     ['bare', 'firstScript', 'bare WebKitGTK window (service running)'],
     ['chromium', 'firstScript', 'Chromium app mode (service running)'],
+    ['programWarm', 'firstScript', 'this program, second start in the same home'],
+    ['chromiumWarm', 'firstScript', 'Chromium app mode, second start, same profile'],
     ['service', 'announcement', 'service alone: launch to announcement'],
     ['program', 'serviceListening', 'this program: launch to service listening'],
     ['program', 'listeningToFirstScript', 'this program: service listening to first script'],
   ] },
   { title: 'Launch to page shown: load event + a frame', ...MS, rows: [
     ['program', 'shown', 'this program'],
+    ['programSecond', 'shown', 'this program, second backend'],
     ['bare', 'shown', 'bare WebKitGTK window (service running)'],
     ['chromium', 'shown', 'Chromium app mode (service running)'],
+    ['programWarm', 'shown', 'this program, second start in the same home'],
+    ['chromiumWarm', 'shown', 'Chromium app mode, second start, same profile'],
   ] },
   { title: 'Close to exit', ...MS, rows: [
     ['program', 'closeToExit', 'this program: close request to its exit'],
     ['program', 'closeToServiceEnd', 'its service: close request to its end'],
     ['program', 'exitAfterServiceEnd', 'program exit after service end, per run'],
+    ['programSecond', 'closeToExit', 'second backend: close request to its exit'],
     ['service', 'shutdownToEnd', 'service alone: shutdown line to its end'],
   ] },
   { title: 'Memory once the page is shown, PSS', ...MIB, rows: [
     ['program', 'pssOwn', 'this program: its own process'],
     ['program', 'pssTree', 'this program: its tree (WebKit, service)'],
     ['program', 'pssService', 'this program: its service'],
+    ['programSecond', 'pssOwn', 'second backend: its own process'],
+    ['programSecond', 'pssTree', 'second backend: its tree (WebKit, service)'],
     ['bare', 'pssOwn', 'bare WebKitGTK window: its own process'],
     ['bare', 'pssTree', 'bare WebKitGTK window: its tree (WebKit)'],
     ['bare', 'pssTreeWithService', 'bare WebKitGTK window: tree + service'],
@@ -41,6 +50,7 @@ const SECTIONS = [
   ] },
   { title: 'Memory once the page is shown, private (USS)', ...MIB, rows: [
     ['program', 'ussOwn', 'this program: its own process'],
+    ['programSecond', 'ussOwn', 'second backend: its own process'],
     ['bare', 'ussOwn', 'bare WebKitGTK window: its own process'],
     ['chromium', 'ussOwn', 'Chromium app mode: browser process'],
   ] },
@@ -102,6 +112,9 @@ const RATIOS = [
   ['first script: bare window / Chromium', (s, p) => ratio(s, p, ['bare', 'firstScript'], ['chromium', 'firstScript'])],
   ['page shown: program / bare window', (s, p) => ratio(s, p, ['program', 'shown'], ['bare', 'shown'])],
   ['page shown: program / Chromium', (s, p) => ratio(s, p, ['program', 'shown'], ['chromium', 'shown'])],
+  ['page shown, second start: program / Chromium', (s, p) => ratio(s, p, ['programWarm', 'shown'], ['chromiumWarm', 'shown'])],
+  ['page shown: second backend / program', (s, p) => ratio(s, p, ['programSecond', 'shown'], ['program', 'shown'])],
+  ['tree PSS: second backend / program', (s, p) => ratio(s, p, ['programSecond', 'pssTree'], ['program', 'pssTree'])],
   ['own PSS: program / bare window', (s, p) => ratio(s, p, ['program', 'pssOwn'], ['bare', 'pssOwn'])],
   ['own USS: program / bare window', (s, p) => ratio(s, p, ['program', 'ussOwn'], ['bare', 'ussOwn'])],
   ['tree PSS: program / bare window + service', (s, p) => ratio(s, p, ['program', 'pssTree'], ['bare', 'pssTreeWithService'])],
@@ -120,14 +133,17 @@ function withMedians(samples, page, keys, text) {
   return medians.includes(undefined) ? undefined : text(...medians);
 }
 
+// The first contender's median at most the second's.
+const atMost = (samples, page, first, second) => withMedians(samples, page, [first, second],
+  (a, b) => `${(a / b).toFixed(2)}x ${verdict(a <= b)}`);
+
 const underOneSecond = (samples, page, metric) => withMedians(samples, page, [['program', metric]],
   (time) => `${time.toFixed(0)} ms ${verdict(time < 1000)}`);
 
 const GOALS = [
-  ['first script <= 1.00 x bare window', (s, p) => withMedians(s, p, [['program', 'firstScript'], ['bare', 'firstScript']],
-    (program, bare) => `${(program / bare).toFixed(2)}x ${verdict(program <= bare)}`)],
-  ['page shown <= 1.00 x Chromium', (s, p) => withMedians(s, p, [['program', 'shown'], ['chromium', 'shown']],
-    (program, chromium) => `${(program / chromium).toFixed(2)}x ${verdict(program <= chromium)}`)],
+  ['first script <= 1.00 x bare window', (s, p) => atMost(s, p, ['program', 'firstScript'], ['bare', 'firstScript'])],
+  ['page shown <= 1.00 x Chromium', (s, p) => atMost(s, p, ['program', 'shown'], ['chromium', 'shown'])],
+  ['page shown, second start <= 1.00 x Chromium', (s, p) => atMost(s, p, ['programWarm', 'shown'], ['chromiumWarm', 'shown'])],
   ['first script < Chromium + service start', (s, p) => withMedians(s, p, [['program', 'firstScript'], ['chromium', 'firstScript'], ['service', 'announcement']],
     (program, chromium, service) => `${program.toFixed(0)} vs ${(chromium + service).toFixed(0)} ${verdict(program < chromium + service)}`)],
   ['close to exit <= service end + 10 ms', (s, p) => withMedians(s, p, [['program', 'exitAfterServiceEnd']],

@@ -2,13 +2,18 @@
 // mode, on the sample service and on a fixture service, interleaved in rounds on a private
 // display. Progress goes to standard error, the table to standard output.
 //
-//   node run.mjs --build DIR [--runs N] [--chromium PATH] [--json FILE] [--compare FILE]
+//   node run.mjs --build DIR [--second-backend DIR] [--runs N] [--chromium PATH] [--json FILE] [--compare FILE]
+//
+// --second-backend names a build tree of the program on its other window-shell backend, which
+// then runs as one more contender.
 import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { parseArgs } from 'node:util';
 import { sleep } from './clock.mjs';
-import { runBareWindow, runChromium, runProgram, runServiceAlone, startRunningService } from './contenders.mjs';
+import {
+  runBareWindow, runChromium, runChromiumWarm, runProgram, runProgramWarm, runServiceAlone, startRunningService,
+} from './contenders.mjs';
 import { startDisplay } from './display.mjs';
 import { layPrefix } from './prefix.mjs';
 import { startProbeServer } from './probe-server.mjs';
@@ -30,6 +35,7 @@ function readOptions() {
   const { values } = parseArgs({
     options: {
       build: { type: 'string' },
+      'second-backend': { type: 'string' },
       runs: { type: 'string', default: '11' },
       chromium: { type: 'string' },
       json: { type: 'string' },
@@ -52,26 +58,40 @@ async function versions(chromium) {
   };
 }
 
+// The window-shell backend a build tree was configured with.
+function backendOf(build) {
+  const cache = readFileSync(path.join(build, 'CMakeCache.txt'), 'utf8');
+  return /^CORVEL_SHELL:\w+=(\w+)$/m.exec(cache)?.[1] ?? 'gtk3';
+}
+
 function contendersOf(options) {
   return [
     ['program', runProgram],
+    ['programWarm', runProgramWarm],
+    ...(options['second-backend'] ? [['programSecond', (context, page) => runProgram(context, page.second)]] : []),
     ['bare', runBareWindow],
-    ...(options.chromium ? [['chromium', runChromium]] : []),
+    ...(options.chromium ? [['chromium', runChromium], ['chromiumWarm', runChromiumWarm]] : []),
     ['service', runServiceAlone],
   ];
+}
+
+function prefixOf(context, options, kind, build, name) {
+  return layPrefix({
+    dir: path.join(context.workDir, `${name}-${kind}`),
+    kind,
+    program: path.join(build, 'bin', 'orvanta-captions-corvel-preview'),
+    sampleDir: path.join(options.build, 'share', 'orvanta-captions-corvel-preview', 'runtime'),
+    probePort: context.probes.port,
+  });
 }
 
 async function preparePages(context, options) {
   const pages = {};
   for (const kind of PAGE_KINDS) {
-    const prefix = layPrefix({
-      dir: path.join(context.workDir, `prefix-${kind}`),
-      kind,
-      program: path.join(options.build, 'bin', 'orvanta-captions-corvel-preview'),
-      sampleDir: path.join(options.build, 'share', 'orvanta-captions-corvel-preview', 'runtime'),
-      probePort: context.probes.port,
-    });
+    const prefix = prefixOf(context, options, kind, options.build, 'prefix');
+    const secondBuild = options['second-backend'];
     pages[kind] = { prefix, running: await startRunningService(context, prefix) };
+    if (secondBuild) pages[kind].second = { prefix: prefixOf(context, options, kind, secondBuild, 'second-backend') };
   }
   return pages;
 }
@@ -138,6 +158,8 @@ async function main() {
     `Start-up benchmark, ${startedAt}: ${options.runs} counted runs of each contender after one warm-up, interleaved`,
     `Machine: ${os.cpus().length} cores; load average (1, 5, 15 min) ${loadAtStart} at start, ${loadAverage()} at end`,
     `Versions: Node.js ${process.version}, WebKitGTK ${versionsUsed.webkitgtk}, ${versionsUsed.chromium}`,
+    `Window-shell backend of this program: ${backendOf(options.build)}${
+      options['second-backend'] ? `; of its second backend: ${backendOf(options['second-backend'])}` : ''}`,
   ];
   const notes = [...failures.map((failure) => `failed run: ${failure}`)];
   if (!options.chromium) notes.push('Chromium app mode was not run: chromium is not installed.');

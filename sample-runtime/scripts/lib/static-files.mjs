@@ -36,10 +36,18 @@ export async function openStaticFiles(directory) {
     }
     const file = await findFile(root, pathname);
     if (!file) throw new HttpError(404, 'There is no such page.');
+    // Cached copies are checked on every load, so an updated runtime shows at once, and a copy
+    // that is still current costs a 304 instead of the file.
+    const validators = { 'Cache-Control': 'no-cache', ETag: file.etag };
+    if (matchesAny(req.headers['if-none-match'], file.etag)) {
+      res.writeHead(304, validators);
+      res.end();
+      return;
+    }
     res.writeHead(200, {
       'Content-Type': CONTENT_TYPES[path.extname(file.path)] ?? 'application/octet-stream',
       'Content-Length': file.size,
-      'Cache-Control': 'no-cache',
+      ...validators,
       'Content-Security-Policy': CONTENT_SECURITY_POLICY,
       'X-Content-Type-Options': 'nosniff',
       'Referrer-Policy': 'no-referrer',
@@ -50,6 +58,13 @@ export async function openStaticFiles(directory) {
     }
     createReadStream(file.path).on('error', () => res.destroy()).pipe(res);
   };
+}
+
+// If-None-Match compares entity tags weakly (RFC 9110, section 13.1.2).
+function matchesAny(ifNoneMatch, etag) {
+  if (ifNoneMatch === undefined) return false;
+  if (ifNoneMatch.trim() === '*') return true;
+  return ifNoneMatch.split(',').some((tag) => tag.trim().replace(/^W\//, '') === etag);
 }
 
 async function findFile(root, pathname) {
@@ -72,8 +87,11 @@ async function regularFileInside(root, candidate) {
   try {
     const real = await realpath(candidate);
     if (real !== root && !real.startsWith(root + path.sep)) return null;
-    const info = await stat(real);
-    return info.isFile() ? { path: real, size: info.size } : null;
+    const info = await stat(real, { bigint: true });
+    if (!info.isFile()) return null;
+    // The file's size and modification time to the nanosecond: any change of the file changes it.
+    const etag = `"${info.size.toString(16)}-${info.mtimeNs.toString(16)}"`;
+    return { path: real, size: Number(info.size), etag };
   } catch {
     return null;
   }

@@ -3,11 +3,12 @@
 #include <cstddef>
 #include <string_view>
 
-namespace service {
+namespace base {
 
 // Decodes UTF-8 one byte at a time, so text can be checked as it streams past. Every
 // ill-formed sequence is refused: stray continuation bytes, overlong forms, surrogates and
-// values above U+10FFFF.
+// values above U+10FFFF. What follows a refusal is the caller's choice: the service's readers
+// reject the whole text, the URL parser puts U+FFFD in its place.
 class Utf8Decoder {
 public:
     enum class Step { incomplete, code_point, invalid };
@@ -45,4 +46,4 @@ private:
 // How many bytes at the start of the text are ASCII, looked at eight at a time.
 std::size_t ascii_run_length(std::string_view text);
 
-}  // namespace service
+}  // namespace base

@@ -1,9 +1,10 @@
-#include "service/utf8_decoder.h"
+#include "base/utf8_decoder.h"
 
 #include <cstdint>
 #include <cstring>
 
-namespace service {
+namespace base {
+
 std::size_t ascii_run_length(std::string_view text) {
     constexpr std::uint64_t high_bits = 0x8080808080808080u;
     std::size_t length = 0;
@@ -59,4 +60,4 @@ Utf8Decoder::Step Utf8Decoder::continue_with(unsigned char byte) {
     return --pending_ == 0 ? Step::code_point : Step::incomplete;
 }
 
-}  // namespace service
+}  // namespace base
