@@ -45,8 +45,9 @@ base::Status set_default_window_icon(const Context& context, const std::string& 
     if (side <= 0 || context.default_window_icon.size() != expected_bytes) {
         return base::Error("the default window icon does not match its size");
     }
-    Bytes pixels(g_bytes_new(context.default_window_icon.data(), context.default_window_icon.size()),
-                 g_bytes_unref);
+    Bytes pixels(
+        g_bytes_new(context.default_window_icon.data(), context.default_window_icon.size()),
+        g_bytes_unref);
     auto texture = glib::GObjectRef<GdkTexture>::adopt(gdk_memory_texture_new(
         side, side, GDK_MEMORY_R8G8B8A8, pixels.get(), static_cast<gsize>(side) * bytes_per_pixel));
     Bytes png(gdk_texture_save_to_png_bytes(texture.get()), g_bytes_unref);

@@ -60,7 +60,8 @@ base::Result<std::filesystem::path> GtkApp::app_data_dir() const {
 }
 
 base::Result<std::filesystem::path> GtkApp::app_state_dir() const {
-    return glib::app_state_dir_for(identifier_, glib::process_environment, glib::user_database_home);
+    return glib::app_state_dir_for(identifier_, glib::process_environment,
+                                   glib::user_database_home);
 }
 
 base::Result<std::filesystem::path> GtkApp::resource_dir() const {

@@ -47,7 +47,7 @@ private:
 
     std::string identifier_;
     std::unique_ptr<GMainLoop, decltype(&g_main_loop_unref)> loop_{g_main_loop_new(nullptr, FALSE),
-                                                                    g_main_loop_unref};
+                                                                   g_main_loop_unref};
     std::function<void()> first_work_;
     bool quit_from_system_ = false;
     GtkWindow* showing_dialog_ = nullptr;  // the error dialog on screen, if any

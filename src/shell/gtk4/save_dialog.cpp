@@ -44,9 +44,9 @@ void on_destroy(GtkWidget*, gpointer share) {
 
 void show_save_dialog(GtkWindow* parent, const std::filesystem::path& folder,
                       const std::string& name, webkit::SaveChoice choose) {
-    GtkWidget* chooser = gtk_file_chooser_dialog_new(
-        "Save File", parent, GTK_FILE_CHOOSER_ACTION_SAVE, "_Cancel", GTK_RESPONSE_CANCEL, "_Save",
-        GTK_RESPONSE_ACCEPT, nullptr);
+    GtkWidget* chooser =
+        gtk_file_chooser_dialog_new("Save File", parent, GTK_FILE_CHOOSER_ACTION_SAVE, "_Cancel",
+                                    GTK_RESPONSE_CANCEL, "_Save", GTK_RESPONSE_ACCEPT, nullptr);
     gtk_window_set_modal(GTK_WINDOW(chooser), TRUE);
     gtk_window_set_destroy_with_parent(GTK_WINDOW(chooser), TRUE);
     gtk_dialog_set_default_response(GTK_DIALOG(chooser), GTK_RESPONSE_ACCEPT);

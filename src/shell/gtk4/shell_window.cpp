@@ -44,9 +44,9 @@ GtkWindow* new_window(const WindowSpec& spec, WebKitWebView* web_view) {
 
 }  // namespace
 
-base::Result<std::shared_ptr<Window>> create_shell_window(WindowSpec spec,
-                                                          std::shared_ptr<RunEventQueue> events,
-                                                          glib::GObjectRef<WebKitWebView> warm_view) {
+base::Result<std::shared_ptr<Window>> create_shell_window(
+    WindowSpec spec, std::shared_ptr<RunEventQueue> events,
+    glib::GObjectRef<WebKitWebView> warm_view) {
     glib::GObjectRef<WebKitWebView> web_view =
         warm_view && !spec.configuration
             ? std::move(warm_view)
@@ -62,8 +62,9 @@ base::Result<std::shared_ptr<Window>> create_shell_window(WindowSpec spec,
     webkit::connect_web_view_policy(context);
     webkit::connect_new_window_requests(context);
     webkit::track_page_load_failures(web_view.get());
-    webkit::connect_downloads(context, std::make_shared<const webkit::SaveDialogHost>(
-                                           webkit::SaveDialogHost{window_showing, show_save_dialog}));
+    webkit::connect_downloads(context,
+                              std::make_shared<const webkit::SaveDialogHost>(
+                                  webkit::SaveDialogHost{window_showing, show_save_dialog}));
     webkit::connect_page_reload(context, spec.url.href());
     if (answers_request) {
         // WebKit loads the request's target into the view itself once `create` returns it.

@@ -14,8 +14,8 @@ namespace shell::gtk4 {
 // no new-window request. A window made from a new-window request's configuration is shown
 // when WebKit says it is ready; any other is shown at once. GTK keeps the window until it
 // is closed (gtk_window_destroy).
-base::Result<std::shared_ptr<Window>> create_shell_window(WindowSpec spec,
-                                                          std::shared_ptr<RunEventQueue> events,
-                                                          glib::GObjectRef<WebKitWebView> warm_view);
+base::Result<std::shared_ptr<Window>> create_shell_window(
+    WindowSpec spec, std::shared_ptr<RunEventQueue> events,
+    glib::GObjectRef<WebKitWebView> warm_view);
 
 }  // namespace shell::gtk4

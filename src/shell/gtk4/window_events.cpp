@@ -33,7 +33,8 @@ void on_layout(GdkSurface*, int width, int height, gpointer share) {
 
 // The surface, whose size changes are reported, exists from here on.
 void on_realize(GtkWidget* window, gpointer share) {
-    glib::connect_shared(gtk_native_get_surface(GTK_NATIVE(window)), "layout", G_CALLBACK(on_layout),
+    glib::connect_shared(gtk_native_get_surface(GTK_NATIVE(window)), "layout",
+                         G_CALLBACK(on_layout),
                          *static_cast<std::shared_ptr<webkit::WindowContext>*>(share));
 }
 

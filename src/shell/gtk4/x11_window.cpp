@@ -48,7 +48,7 @@ void on_map(GtkWidget* window, gpointer share) {
 struct PositionWatch {
     std::function<void(Position)> moved_to;
     GdkDisplay* display = nullptr;  // while connected
-    ::Window xid = 0;  // X11's, not the shell's
+    ::Window xid = 0;               // X11's, not the shell's
     gulong handler = 0;
 };
 

@@ -97,9 +97,9 @@ gboolean on_decide_destination(WebKitDownload* download, const gchar* suggested_
 }
 
 void on_failed(WebKitDownload*, GError* error, gpointer share) {
-    glib::note_failure(glib::shared_data<Download>(share).file, error,
-                       g_error_matches(error, WEBKIT_DOWNLOAD_ERROR,
-                                       WEBKIT_DOWNLOAD_ERROR_CANCELLED_BY_USER));
+    glib::note_failure(
+        glib::shared_data<Download>(share).file, error,
+        g_error_matches(error, WEBKIT_DOWNLOAD_ERROR, WEBKIT_DOWNLOAD_ERROR_CANCELLED_BY_USER));
 }
 
 // Follows `failed` when the download did not complete.

@@ -18,7 +18,10 @@ class WebViewWindow final : public Window {
 public:
     WebViewWindow(std::string label, GtkWindow* window, WebKitWebView* web_view,
                   WebKitWebView* related_view)
-        : label_(std::move(label)), window_(window), web_view_(web_view), related_view_(related_view) {}
+        : label_(std::move(label)),
+          window_(window),
+          web_view_(web_view),
+          related_view_(related_view) {}
 
     const std::string& label() const override { return label_; }
     WebKitWebView* web_view() const { return web_view_.get(); }
