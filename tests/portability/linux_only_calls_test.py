@@ -1,13 +1,14 @@
 """Linux-only calls and headers stay in files named *_linux.*, behind functions that a macOS
-build gives its own version of. The window-shell backends (src/shell/gtk*/, and src/shell/glib/
-which only they use) are platform code as a whole and are left out."""
+build gives its own version of. The GTK backends' own folders (src/shell/gtk/, src/shell/gtk4/)
+are desktop-specific as a whole and are left out; what they share (src/shell/glib/,
+src/shell/webkit/) is checked like the rest."""
 
 import pathlib
 import re
 import sys
 
 source = pathlib.Path(sys.argv[1])
-backends = re.compile(r"^shell/(gtk[^/]*|glib)/")
+backends = re.compile(r"^shell/gtk4?/")
 
 # Headers and calls of Linux (or of its C library) that macOS does not offer.
 linux_only = re.compile(

@@ -7,6 +7,7 @@
 #include "shell/glib/app_paths.h"
 #include "shell/glib/loop_source.h"
 #include "shell/glib/main_loop_wait.h"
+#include "shell/glib/own_executable_linux.h"
 #include "shell/glib/process_end.h"
 #include "shell/glib/system_opener.h"
 #include "shell/gtk/error_dialog.h"
@@ -63,7 +64,7 @@ base::Result<std::filesystem::path> GtkApp::app_state_dir() const {
 }
 
 base::Result<std::filesystem::path> GtkApp::resource_dir() const {
-    return glib::resource_dir_for("/proc/self/exe", CORVEL_PROGRAM_NAME);
+    return glib::resource_dir_for(glib::own_executable(), CORVEL_PROGRAM_NAME);
 }
 
 void GtkApp::show_error_dialog(const std::string& title, const std::string& text) {

@@ -57,7 +57,9 @@ base::Status set_default_window_icon(const Context& context, const std::string& 
     const std::filesystem::path folder = icon_folder(context);
     const std::string size_folder = std::to_string(side) + "x" + std::to_string(side);
     const auto file = folder / "hicolor" / size_folder / "apps" / (name + ".png");
-    if (auto written = write_file(file, png.get()); !written) return written;
+    // A window without the program's icon still works: a runtime folder that is full or
+    // read-only must not stop a presenter's start, so the windows then keep GTK's default.
+    if (!write_file(file, png.get())) return base::Ok{};
     gtk_icon_theme_add_search_path(gtk_icon_theme_get_for_display(gdk_display_get_default()),
                                    folder.c_str());
     gtk_window_set_default_icon_name(name.c_str());
