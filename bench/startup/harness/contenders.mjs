@@ -150,8 +150,9 @@ export function runProgramWarm(context, page) {
     const showAndClose = ({ child, service, started }) =>
       closeWindowAndMeasure(child, service, env).then(() => started.figures);
     await programRun(context, page, env, showAndClose);
-    const { firstScript, shown } = await programRun(context, page, env, showAndClose);
-    return { firstScript, shown };
+    const { firstScript, shown, serviceListening, listeningToFirstScript } =
+      await programRun(context, page, env, showAndClose);
+    return { firstScript, shown, serviceListening, listeningToFirstScript };
   });
 }
 

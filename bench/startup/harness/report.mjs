@@ -19,6 +19,8 @@ const SECTIONS = [
     ['service', 'announcement', 'service alone: launch to announcement'],
     ['program', 'serviceListening', 'this program: launch to service listening'],
     ['program', 'listeningToFirstScript', 'this program: service listening to first script'],
+    ['programWarm', 'serviceListening', 'second start: launch to service listening'],
+    ['programWarm', 'listeningToFirstScript', 'second start: service listening to first script'],
   ] },
   { title: 'Launch to page shown: load event + a frame', ...MS, rows: [
     ['program', 'shown', 'this program'],

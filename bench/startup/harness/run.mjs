@@ -54,6 +54,7 @@ async function versions(chromium) {
   const first = async (command, args) => (await run(command, args, BASE_ENV)).stdout.split('\n')[0].trim();
   return {
     webkitgtk: await first('pkg-config', ['--modversion', 'webkit2gtk-4.1']),
+    webkitgtk6: await first('pkg-config', ['--modversion', 'webkitgtk-6.0']),
     chromium: chromium ? await first(chromium, ['--version']) : 'not run',
   };
 }
@@ -157,7 +158,7 @@ async function main() {
   const header = [
     `Start-up benchmark, ${startedAt}: ${options.runs} counted runs of each contender after one warm-up, interleaved`,
     `Machine: ${os.cpus().length} cores; load average (1, 5, 15 min) ${loadAtStart} at start, ${loadAverage()} at end`,
-    `Versions: Node.js ${process.version}, WebKitGTK ${versionsUsed.webkitgtk}, ${versionsUsed.chromium}`,
+    `Versions: Node.js ${process.version}, WebKitGTK ${versionsUsed.webkitgtk} (4.1) and ${versionsUsed.webkitgtk6} (6.0), ${versionsUsed.chromium}`,
     `Window-shell backend of this program: ${backendOf(options.build)}${
       options['second-backend'] ? `; of its second backend: ${backendOf(options['second-backend'])}` : ''}`,
   ];
