@@ -60,10 +60,12 @@ void measure(const char* stream, service::ServiceLog& log) {
     const std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - start;
     child->wait();
 
-    std::printf("%-12s %d MiB: %s, %.2f s, %.0f MiB/s, RSS before %ld KiB, peak %ld KiB (+%ld KiB)\n",
-                stream, mebibytes, port ? ("port " + std::to_string(*port)).c_str() : port.error().text().c_str(),
-                seconds.count(), mebibytes / seconds.count(), before, status_kib("VmHWM"),
-                status_kib("VmHWM") - before);
+    std::printf(
+        "%-12s %d MiB: %s, %.2f s, %.0f MiB/s, RSS before %ld KiB, peak %ld KiB (+%ld KiB)\n",
+        stream, mebibytes,
+        port ? ("port " + std::to_string(*port)).c_str() : port.error().text().c_str(),
+        seconds.count(), mebibytes / seconds.count(), before, status_kib("VmHWM"),
+        status_kib("VmHWM") - before);
 }
 
 }  // namespace

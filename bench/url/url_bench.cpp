@@ -52,9 +52,9 @@ void report_per_url(benchmark::State& state, std::size_t count) {
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * count));
     state.counters["urls"] = static_cast<double>(count);
     // Seconds per URL; the console shows it with its unit prefix (n for nanoseconds).
-    state.counters["per_url"] =
-        benchmark::Counter(static_cast<double>(count),
-                           benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["per_url"] = benchmark::Counter(
+        static_cast<double>(count),
+        benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 void parse_conformance_inputs(benchmark::State& state) {

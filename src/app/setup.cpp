@@ -92,8 +92,8 @@ private:
     }
 
     base::Status launch_service() {
-        auto preload = url::file_url_from_path(
-            (runtime_.folder / service::preload_module_path).native());
+        auto preload =
+            url::file_url_from_path((runtime_.folder / service::preload_module_path).native());
         if (!preload) return base::Error("Invalid runtime preload path");
         preload_url_ = std::move(preload).value();
         auto child = service::launch_service(runtime_, preload_url_, app_data_dir_, saved_port_);

@@ -61,7 +61,8 @@ void Backend::stop() const {
 }
 
 int Backend::end_fd() const {
-    return child.with([](std::optional<ChildProcess>& owned) { return owned ? owned->end_fd() : -1; });
+    return child.with(
+        [](std::optional<ChildProcess>& owned) { return owned ? owned->end_fd() : -1; });
 }
 
 std::optional<std::optional<int>> Backend::take_ended() const {

@@ -33,7 +33,10 @@ inline constexpr std::string_view web_ui_entry_path = "dist/index.html";
 
 // The files a launch needs, in the order they are checked.
 inline constexpr std::array<std::string_view, 4> required_runtime_files = {
-    node_path, service_script_path, preload_module_path, web_ui_entry_path,
+    node_path,
+    service_script_path,
+    preload_module_path,
+    web_ui_entry_path,
 };
 
 // Files and folders in the app data directory.

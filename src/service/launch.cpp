@@ -11,7 +11,8 @@ ProcessDescription node_command(const std::filesystem::path& node) {
     command.program = node;
     for (std::string_view name : passed_environment) {
         const std::string key(name);
-        if (const char* value = std::getenv(key.c_str())) command.environment.push_back({key, value});
+        if (const char* value = std::getenv(key.c_str()))
+            command.environment.push_back({key, value});
     }
     return command;
 }
@@ -25,8 +26,7 @@ ProcessDescription service_command(const RuntimePaths& runtime, const std::strin
     const std::filesystem::path web_ui = runtime.folder / web_ui_entry_path;
     command.environment.push_back(
         {std::string(data_dir_setting), (app_data_dir / presentations_folder_name).native()});
-    command.environment.push_back(
-        {std::string(static_dir_setting), web_ui.parent_path().native()});
+    command.environment.push_back({std::string(static_dir_setting), web_ui.parent_path().native()});
     command.environment.push_back(
         {std::string(port_setting), std::to_string(saved_port.value_or(0))});
     return command;

@@ -114,7 +114,8 @@ base::Status save_port(std::uint16_t port, const std::filesystem::path& app_data
 
 }  // namespace
 
-base::Result<std::optional<std::uint16_t>> saved_port(const std::filesystem::path& connection_file) {
+base::Result<std::optional<std::uint16_t>> saved_port(
+    const std::filesystem::path& connection_file) {
     auto content = read_file(connection_file);
     if (!content) return std::move(content).error();
     if (!*content) return std::optional<std::uint16_t>();

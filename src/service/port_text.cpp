@@ -25,21 +25,17 @@ PortText::State PortText::step(State state, char32_t c) {
     const bool digit = is_digit(c);
     switch (state.part) {
         case Part::leading_space:
-            state.part = space ? Part::leading_space : c == U'+' ? Part::after_sign
-                                                     : digit      ? Part::digits
-                                                                  : Part::no_port;
+            state.part = space       ? Part::leading_space
+                         : c == U'+' ? Part::after_sign
+                         : digit     ? Part::digits
+                                     : Part::no_port;
             break;
-        case Part::after_sign:
-            state.part = digit ? Part::digits : Part::no_port;
-            break;
+        case Part::after_sign: state.part = digit ? Part::digits : Part::no_port; break;
         case Part::digits:
             state.part = digit ? Part::digits : space ? Part::trailing_space : Part::no_port;
             break;
-        case Part::trailing_space:
-            state.part = space ? Part::trailing_space : Part::no_port;
-            break;
-        case Part::no_port:
-            return state;
+        case Part::trailing_space: state.part = space ? Part::trailing_space : Part::no_port; break;
+        case Part::no_port: return state;
     }
     if (digit && state.part == Part::digits) {
         state.value = std::min(state.value * 10 + (c - U'0'), largest_port + 1);

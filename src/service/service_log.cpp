@@ -63,8 +63,8 @@ std::string start_header(pid_t pid) {
     if (::localtime_r(&now, &local)) {
         std::strftime(time, sizeof time, "%Y-%m-%d %H:%M:%S %z", &local);
     }
-    return "--- " + std::string(time) + " caption service started, process " +
-           std::to_string(pid) + " ---\n";
+    return "--- " + std::string(time) + " caption service started, process " + std::to_string(pid) +
+           " ---\n";
 }
 
 }  // namespace
@@ -72,9 +72,8 @@ std::string start_header(pid_t pid) {
 base::Result<std::shared_ptr<ServiceLog>> ServiceLog::start(const std::filesystem::path& folder) {
     auto queue = std::make_shared<LogQueue>();
     RotatingLogFile file(folder / log_file_name);
-    auto started = start_detached([queue, file = std::move(file)]() mutable {
-        write_until_closed(*queue, file);
-    });
+    auto started = start_detached(
+        [queue, file = std::move(file)]() mutable { write_until_closed(*queue, file); });
     if (!started) return std::move(started).error();
     return std::shared_ptr<ServiceLog>(new ServiceLog(std::move(queue)));
 }

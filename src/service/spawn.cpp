@@ -21,7 +21,8 @@ using base::Pipe;
 class CStringArray {
 public:
     explicit CStringArray(const std::vector<std::string>& strings) {
-        for (const std::string& text : strings) pointers_.push_back(const_cast<char*>(text.c_str()));
+        for (const std::string& text : strings)
+            pointers_.push_back(const_cast<char*>(text.c_str()));
         pointers_.push_back(nullptr);
     }
     char* const* get() const { return pointers_.data(); }
@@ -42,8 +43,8 @@ std::vector<std::string> environment_texts(const ProcessDescription& description
     return texts;
 }
 
-int prepare(base::SpawnFileActions& actions, const ProcessDescription& description, const Pipe& input,
-            const Pipe& output, const Pipe& error) {
+int prepare(base::SpawnFileActions& actions, const ProcessDescription& description,
+            const Pipe& input, const Pipe& output, const Pipe& error) {
     if (!description.working_directory.empty()) {
         if (int failure = actions.change_directory(description.working_directory)) return failure;
     }

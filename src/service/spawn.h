@@ -19,9 +19,9 @@ struct EnvironmentVariable {
 // How to start a program. The environment is the child's whole environment: nothing of
 // the shell's own is passed unless it is listed here.
 struct ProcessDescription {
-    std::filesystem::path program;               // started as it is; no search path
-    std::vector<std::string> arguments;          // after argument 0, which is the program
-    std::filesystem::path working_directory;     // the shell's own when empty
+    std::filesystem::path program;            // started as it is; no search path
+    std::vector<std::string> arguments;       // after argument 0, which is the program
+    std::filesystem::path working_directory;  // the shell's own when empty
     std::vector<EnvironmentVariable> environment;
 };
 

@@ -13,8 +13,8 @@ struct Context {
     std::string_view product_name;
     std::string_view version;
     std::string_view identifier;
-    std::span<const std::string_view> bundle_icons;  // relative to the manifest's folder
-    int default_window_icon_size;                    // width and height, in pixels
+    std::span<const std::string_view> bundle_icons;     // relative to the manifest's folder
+    int default_window_icon_size;                       // width and height, in pixels
     std::span<const std::uint8_t> default_window_icon;  // RGBA, 8 bits per channel
 };
 

@@ -100,7 +100,8 @@ using DownloadHandler = std::function<std::optional<SaveAsRequest>(const Downloa
 
 // Everything a window is built from. Unset values are the platform's defaults.
 struct WindowSpec {
-    WindowSpec(std::string label_, url::Url url_) : label(std::move(label_)), url(std::move(url_)) {}
+    WindowSpec(std::string label_, url::Url url_)
+        : label(std::move(label_)), url(std::move(url_)) {}
 
     std::string label;
     url::Url url;
@@ -109,9 +110,9 @@ struct WindowSpec {
     std::optional<Size> min_inner_size;
     std::optional<Position> position;
     std::vector<std::string> document_start_scripts;  // top-level frame only
-    NavigationFilter navigation_filter;                // none: every navigation is allowed
-    NewWindowHandler new_window_handler;               // none: every request is denied
-    DownloadHandler download_handler;                  // none: every download is cancelled
+    NavigationFilter navigation_filter;               // none: every navigation is allowed
+    NewWindowHandler new_window_handler;              // none: every request is denied
+    DownloadHandler download_handler;                 // none: every download is cancelled
     std::optional<WebViewConfiguration> configuration;
 };
 

@@ -32,7 +32,8 @@ std::optional<std::string> file_url_from_path(std::string_view absolute_path) {
         auto slash = absolute_path.find('/');
         std::string_view component = absolute_path.substr(0, slash);
         if (!component.empty() && component != ".") append_component(output, component);
-        absolute_path.remove_prefix(slash == std::string_view::npos ? absolute_path.size() : slash + 1);
+        absolute_path.remove_prefix(slash == std::string_view::npos ? absolute_path.size()
+                                                                    : slash + 1);
     }
     // The root itself.
     if (output.size() == std::string_view("file://").size()) output.push_back('/');

@@ -12,9 +12,9 @@ namespace url {
 namespace {
 
 bool is_forbidden_host_code_point(char32_t c) {
-    return c == 0 || c == U'\t' || c == U'\n' || c == U'\r' || c == U' ' || c == U'#' || c == U'/' ||
-           c == U':' || c == U'<' || c == U'>' || c == U'?' || c == U'@' || c == U'[' || c == U'\\' ||
-           c == U']' || c == U'^' || c == U'|';
+    return c == 0 || c == U'\t' || c == U'\n' || c == U'\r' || c == U' ' || c == U'#' ||
+           c == U'/' || c == U':' || c == U'<' || c == U'>' || c == U'?' || c == U'@' ||
+           c == U'[' || c == U'\\' || c == U']' || c == U'^' || c == U'|';
 }
 
 // The opaque-host parser.

@@ -21,8 +21,8 @@ using IdnaHandle = std::unique_ptr<UIDNA, IdnaCloser>;
 // no STD3 rules (the forbidden domain code points are checked afterwards instead).
 IdnaHandle open_uts46() {
     UErrorCode status = U_ZERO_ERROR;
-    IdnaHandle idna(
-        uidna_openUTS46(UIDNA_NONTRANSITIONAL_TO_ASCII | UIDNA_CHECK_BIDI | UIDNA_CHECK_CONTEXTJ, &status));
+    IdnaHandle idna(uidna_openUTS46(
+        UIDNA_NONTRANSITIONAL_TO_ASCII | UIDNA_CHECK_BIDI | UIDNA_CHECK_CONTEXTJ, &status));
     if (U_FAILURE(status)) return nullptr;
     return idna;
 }
@@ -30,9 +30,9 @@ IdnaHandle open_uts46() {
 // ICU always checks hyphens and DNS lengths; the URL Standard asks for neither
 // (CheckHyphens and VerifyDnsLength are false), so those errors do not count. An empty
 // label is a length error too: x..example is a valid domain here.
-constexpr std::uint32_t ignored_errors = UIDNA_ERROR_LEADING_HYPHEN | UIDNA_ERROR_TRAILING_HYPHEN |
-                                         UIDNA_ERROR_HYPHEN_3_4 | UIDNA_ERROR_EMPTY_LABEL |
-                                         UIDNA_ERROR_LABEL_TOO_LONG | UIDNA_ERROR_DOMAIN_NAME_TOO_LONG;
+constexpr std::uint32_t ignored_errors =
+    UIDNA_ERROR_LEADING_HYPHEN | UIDNA_ERROR_TRAILING_HYPHEN | UIDNA_ERROR_HYPHEN_3_4 |
+    UIDNA_ERROR_EMPTY_LABEL | UIDNA_ERROR_LABEL_TOO_LONG | UIDNA_ERROR_DOMAIN_NAME_TOO_LONG;
 
 // Unicode ToASCII through ICU.
 std::optional<std::string> unicode_to_ascii(std::string_view domain) {
@@ -42,9 +42,9 @@ std::optional<std::string> unicode_to_ascii(std::string_view domain) {
     for (;;) {
         UErrorCode status = U_ZERO_ERROR;
         UIDNAInfo info = UIDNA_INFO_INITIALIZER;
-        int32_t length =
-            uidna_nameToASCII_UTF8(idna.get(), domain.data(), static_cast<int32_t>(domain.size()),
-                                   output.data(), static_cast<int32_t>(output.size()), &info, &status);
+        int32_t length = uidna_nameToASCII_UTF8(
+            idna.get(), domain.data(), static_cast<int32_t>(domain.size()), output.data(),
+            static_cast<int32_t>(output.size()), &info, &status);
         if (status == U_BUFFER_OVERFLOW_ERROR) {
             output.resize(static_cast<std::size_t>(length));
             continue;
@@ -56,7 +56,8 @@ std::optional<std::string> unicode_to_ascii(std::string_view domain) {
 }
 
 bool is_ascii(std::string_view text) {
-    return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    return std::all_of(text.begin(), text.end(),
+                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
 std::string ascii_lowercased(std::string_view text) {
@@ -86,7 +87,8 @@ std::optional<std::string> domain_to_ascii(std::string_view domain) {
     }
     // 7-8.
     if (result.empty()) return std::nullopt;
-    if (std::any_of(result.begin(), result.end(), is_forbidden_domain_code_point)) return std::nullopt;
+    if (std::any_of(result.begin(), result.end(), is_forbidden_domain_code_point))
+        return std::nullopt;
     return result;
 }
 

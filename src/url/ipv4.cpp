@@ -61,7 +61,8 @@ bool ends_in_a_number(std::string_view domain) {
     if (parts.back().empty() && parts.size() > 1) parts.pop_back();
     // 4-5. The last part is all digits...
     std::string_view last = parts.back();
-    if (!last.empty() && last.find_first_not_of("0123456789") == std::string_view::npos) return true;
+    if (!last.empty() && last.find_first_not_of("0123456789") == std::string_view::npos)
+        return true;
     // 6. ...or a number in another form ("0x" and hex digits).
     return parse_ipv4_number(last).has_value();
 }

@@ -20,9 +20,9 @@ constexpr char32_t end_of_input = 0xFFFFFFFF;
 std::u32string clean_input(std::string_view input) {
     std::u32string code_points = decode_utf8(input);
     auto first = std::find_if_not(code_points.begin(), code_points.end(), is_c0_control_or_space);
-    auto last =
-        std::find_if_not(code_points.rbegin(), std::make_reverse_iterator(first), is_c0_control_or_space)
-            .base();
+    auto last = std::find_if_not(code_points.rbegin(), std::make_reverse_iterator(first),
+                                 is_c0_control_or_space)
+                    .base();
     std::u32string cleaned;
     cleaned.reserve(static_cast<std::size_t>(last - first));
     std::copy_if(first, last, std::back_inserter(cleaned),
@@ -34,7 +34,8 @@ std::u32string clean_input(std::string_view input) {
 // code point c at the pointer and says whether parsing goes on.
 class BasicUrlParser {
 public:
-    BasicUrlParser(std::u32string input, const Url::Record* base) : input_(std::move(input)), base_(base) {}
+    BasicUrlParser(std::u32string input, const Url::Record* base)
+        : input_(std::move(input)), base_(base) {}
 
     std::optional<Url::Record> run() {
         // 9. Run the state machine until a run leaves the pointer at the end of the input.
@@ -80,7 +81,8 @@ private:
             case State::relative: return relative_state();
             case State::relative_slash: return relative_slash_state();
             case State::special_authority_slashes: return special_authority_slashes_state();
-            case State::special_authority_ignore_slashes: return special_authority_ignore_slashes_state();
+            case State::special_authority_ignore_slashes:
+                return special_authority_ignore_slashes_state();
             case State::authority: return authority_state();
             case State::host: return host_state();
             case State::port: return port_state();
@@ -464,7 +466,8 @@ private:
             auto host = parse_host(buffer_, !is_special());
             if (!host) return Step::failure;
             auto* domain = std::get_if<Domain>(&*host);
-            url_.host = domain && domain->name == "localhost" ? Host(EmptyHost{}) : std::move(*host);
+            url_.host =
+                domain && domain->name == "localhost" ? Host(EmptyHost{}) : std::move(*host);
             buffer_.clear();
             state_ = State::path_start;
         }
@@ -532,7 +535,8 @@ private:
             start_fragment();
         } else if (c() == U' ') {
             // 3. A space before a query or fragment is encoded, so that it survives trimming.
-            bool before_query_or_fragment = remaining_starts_with(U'?') || remaining_starts_with(U'#');
+            bool before_query_or_fragment =
+                remaining_starts_with(U'?') || remaining_starts_with(U'#');
             path += before_query_or_fragment ? "%20" : " ";
         } else if (c() != end_of_input) {
             // 4.
@@ -555,7 +559,8 @@ private:
 
     Step fragment_state() {
         // 1.
-        if (c() != end_of_input) append_utf8_percent_encoded(*url_.fragment, c(), fragment_encode_set);
+        if (c() != end_of_input)
+            append_utf8_percent_encoded(*url_.fragment, c(), fragment_encode_set);
         return Step::next;
     }
 

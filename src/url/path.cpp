@@ -22,7 +22,8 @@ bool is_single_dot_segment(std::u32string_view segment) {
 
 bool is_double_dot_segment(std::u32string_view segment) {
     return segment == U".." || equals_ignoring_ascii_case(segment, U".%2e") ||
-           equals_ignoring_ascii_case(segment, U"%2e.") || equals_ignoring_ascii_case(segment, U"%2e%2e");
+           equals_ignoring_ascii_case(segment, U"%2e.") ||
+           equals_ignoring_ascii_case(segment, U"%2e%2e");
 }
 
 bool is_windows_drive_letter(std::u32string_view text) {
@@ -30,7 +31,8 @@ bool is_windows_drive_letter(std::u32string_view text) {
 }
 
 bool is_normalized_windows_drive_letter(std::string_view text) {
-    return text.size() == 2 && is_ascii_alpha(static_cast<unsigned char>(text[0])) && text[1] == ':';
+    return text.size() == 2 && is_ascii_alpha(static_cast<unsigned char>(text[0])) &&
+           text[1] == ':';
 }
 
 bool starts_with_windows_drive_letter(std::u32string_view text) {
@@ -41,7 +43,8 @@ bool starts_with_windows_drive_letter(std::u32string_view text) {
 }
 
 void shorten_path(Url::Record& url) {
-    bool only_a_drive_letter = url.path.size() == 1 && is_normalized_windows_drive_letter(url.path[0]);
+    bool only_a_drive_letter =
+        url.path.size() == 1 && is_normalized_windows_drive_letter(url.path[0]);
     if (url.scheme == "file" && only_a_drive_letter) return;
     if (!url.path.empty()) url.path.pop_back();
 }

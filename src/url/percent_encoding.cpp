@@ -34,7 +34,8 @@ std::string percent_decode(std::string_view input) {
     for (std::size_t i = 0; i < input.size(); ++i) {
         if (input[i] == '%' && i + 2 < input.size() && is_ascii_hex_digit(input[i + 1]) &&
             is_ascii_hex_digit(input[i + 2])) {
-            output.push_back(static_cast<char>(hex_value(input[i + 1]) * 16 + hex_value(input[i + 2])));
+            output.push_back(
+                static_cast<char>(hex_value(input[i + 1]) * 16 + hex_value(input[i + 2])));
             i += 2;
         } else {
             output.push_back(input[i]);

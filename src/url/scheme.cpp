@@ -22,8 +22,9 @@ constexpr std::array<SpecialScheme, 6> special_schemes{{
 }};
 
 const SpecialScheme* find_special_scheme(std::string_view scheme) {
-    auto found = std::find_if(special_schemes.begin(), special_schemes.end(),
-                              [scheme](const SpecialScheme& special) { return special.name == scheme; });
+    auto found =
+        std::find_if(special_schemes.begin(), special_schemes.end(),
+                     [scheme](const SpecialScheme& special) { return special.name == scheme; });
     return found == special_schemes.end() ? nullptr : &*found;
 }
 

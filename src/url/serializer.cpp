@@ -17,7 +17,8 @@ std::string serialize_url(const Url::Record& url) {
         if (url.port) output += ":" + std::to_string(*url.port);
     }
     // 3. Without a host, a path starting with an empty segment would read as an authority.
-    if (!url.host && !url.has_opaque_path() && url.path.size() > 1 && url.path[0].empty()) output += "/.";
+    if (!url.host && !url.has_opaque_path() && url.path.size() > 1 && url.path[0].empty())
+        output += "/.";
     // 4-6.
     output += serialize_path(url);
     if (url.query) output += "?" + *url.query;

@@ -22,11 +22,11 @@ public:
     std::string hostname() const;  // serialized host
     std::string port() const;      // decimal port, or "" when the URL has none
     std::string pathname() const;
-    std::string search() const;    // "?" and the query, or "" when the query is null or empty
-    std::string hash() const;      // "#" and the fragment, or "" when it is null or empty
+    std::string search() const;  // "?" and the query, or "" when the query is null or empty
+    std::string hash() const;    // "#" and the fragment, or "" when it is null or empty
 
-    const std::string& scheme() const;  // lower case, without ":"
-    bool has_host() const;              // the host is not null
+    const std::string& scheme() const;                 // lower case, without ":"
+    bool has_host() const;                             // the host is not null
     std::optional<std::uint16_t> port_number() const;  // null once the default is dropped
 
     // Implementation details are the parser's: the record's fields live here.

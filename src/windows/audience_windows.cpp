@@ -5,8 +5,8 @@
 #include "shell/window_builder.h"
 #include "windows/download_policy.h"
 #include "windows/external_link.h"
-#include "windows/service_origin_filter.h"
 #include "windows/service_address.h"
+#include "windows/service_origin_filter.h"
 
 namespace windows {
 

@@ -27,7 +27,8 @@ class OtherCopy {
 public:
     explicit OtherCopy(const fs::path& lock_file) {
         const std::string path = lock_file.native();
-        const char* arguments[] = {"flock", "--exclusive", "--no-fork", path.c_str(), "sleep", "30", nullptr};
+        const char* arguments[] = {"flock", "--exclusive", "--no-fork", path.c_str(),
+                                   "sleep", "30",          nullptr};
         ::posix_spawn(&pid_, "/usr/bin/flock", nullptr, nullptr, const_cast<char**>(arguments),
                       environ);
     }

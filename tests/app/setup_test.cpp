@@ -45,13 +45,13 @@ protected:
 
     void plan(const std::string& json) { write_file(runtime_ / "fixture.json", json); }
 
-    shell::scripted::Script script() {
-        return {data_dir(), root() / "resources"};
-    }
+    shell::scripted::Script script() { return {data_dir(), root() / "resources"}; }
 
     fs::path data_dir() const { return root() / "data"; }
     fs::path connection_file() const { return data_dir() / "connection.json"; }
-    nlohmann::json started() const { return nlohmann::json::parse(read_file(runtime_ / "started.json")); }
+    nlohmann::json started() const {
+        return nlohmann::json::parse(read_file(runtime_ / "started.json"));
+    }
     bool launched() const { return fs::exists(runtime_ / "started.json"); }
 
     const fs::path& root() const { return root_.path(); }
@@ -181,7 +181,8 @@ TEST_F(SetupTest, TheServicesStandardErrorGoesToTheLogInTheStateFolderItMakes) {
     ASSERT_TRUE(service_test::eventually([&] { return read_file(log).ends_with("warming up\n"); }))
         << read_file(log);
     const int pid = started()["pid"];
-    const std::string header_end = " caption service started, process " + std::to_string(pid) + " ---\n";
+    const std::string header_end =
+        " caption service started, process " + std::to_string(pid) + " ---\n";
     EXPECT_TRUE(read_file(log).ends_with(header_end + "starting\nwarming up\n")) << read_file(log);
 }
 

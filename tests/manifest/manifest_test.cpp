@@ -31,8 +31,8 @@ TEST(Manifest, DescribesTheProduct) {
     EXPECT_EQ(context.identifier, "app.orvanta.captions.corvel");
     const std::vector<std::string_view> icons(context.bundle_icons.begin(),
                                               context.bundle_icons.end());
-    EXPECT_EQ(icons, (std::vector<std::string_view>{
-                         "icons/icon.png", "icons/icon.icns", "icons/icon.ico"}));
+    EXPECT_EQ(icons, (std::vector<std::string_view>{"icons/icon.png", "icons/icon.icns",
+                                                    "icons/icon.ico"}));
 }
 
 TEST(DefaultWindowIcon, IsTheCommittedRawImage) {

@@ -109,16 +109,16 @@ TEST(AnnouncementScanner, TheFirstAnnouncementCountsAndSkippedLinesDoNotStopTheS
 TEST(AnnouncementScanner, ALineThatIsNotUtf8EndsTheSearch) {
     expect_verdicts({
         {"\xff\n" + prefix + "5173\n", invalid},
-        {"caf\xe9\n", invalid},                       // Latin-1, not UTF-8
-        {"caf\xc3\n", invalid},                       // cut short by the LF
-        {"caf\xc3", invalid},                         // cut short by the end of the stream
-        {"\x80\n", invalid},                          // a stray continuation byte
-        {"\xc0\xaf\n", invalid},                      // overlong "/"
-        {"\xe0\x80\xaf\n", invalid},                  // overlong "/" in three bytes
-        {"\xed\xa0\x80\n", invalid},                  // a surrogate
-        {"\xf4\x90\x80\x80\n", invalid},              // above U+10FFFF
+        {"caf\xe9\n", invalid},           // Latin-1, not UTF-8
+        {"caf\xc3\n", invalid},           // cut short by the LF
+        {"caf\xc3", invalid},             // cut short by the end of the stream
+        {"\x80\n", invalid},              // a stray continuation byte
+        {"\xc0\xaf\n", invalid},          // overlong "/"
+        {"\xe0\x80\xaf\n", invalid},      // overlong "/" in three bytes
+        {"\xed\xa0\x80\n", invalid},      // a surrogate
+        {"\xf4\x90\x80\x80\n", invalid},  // above U+10FFFF
         {"\xf5\x80\x80\x80\n", invalid},
-        {prefix + "5173\xc0\x80\n", invalid},         // a valid port does not save the line
+        {prefix + "5173\xc0\x80\n", invalid},  // a valid port does not save the line
         {prefix + "0\n\xfe\n" + prefix + "5173\n", invalid},
     });
 }

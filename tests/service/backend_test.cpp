@@ -20,7 +20,8 @@ using service_test::time_of;
 
 // A fixture service that has said "ready", owned by a `Backend`.
 struct RunningService {
-    explicit RunningService(service::ChildProcess child) : pid(child.pid()), backend(std::move(child)) {
+    explicit RunningService(service::ChildProcess child)
+        : pid(child.pid()), backend(std::move(child)) {
         pipes = backend.take_output_pipes();
         EXPECT_EQ(read_line(pipes.output.get()), "ready");
     }

@@ -83,7 +83,9 @@ protected:
         ASSERT_TRUE(service_test::ends_within(*child, 10s));
     }
 
-    std::string recorded(const std::string& name) const { return read_file(runtime_.folder / name); }
+    std::string recorded(const std::string& name) const {
+        return read_file(runtime_.folder / name);
+    }
 
     std::vector<std::string> settings(const std::string& port) const {
         return {"STAGE_DATA_DIR=" + (data_dir_ / "presentations").native(),
@@ -103,9 +105,10 @@ TEST_F(LaunchTest, TheServiceGetsItsCommandLineAndWorkingDirectoryAndItsInput) {
 
     // A script's interpreter comes first; then the program as given and its arguments,
     // the script's path unencoded.
-    EXPECT_EQ(split_at_nul(recorded("argv")),
-              (std::vector<std::string>{"/bin/sh", runtime_.node.native(), "--import", preload_url,
-                                        (runtime_.folder / "scripts/desktop-service.mjs").native()}));
+    EXPECT_EQ(
+        split_at_nul(recorded("argv")),
+        (std::vector<std::string>{"/bin/sh", runtime_.node.native(), "--import", preload_url,
+                                  (runtime_.folder / "scripts/desktop-service.mjs").native()}));
     EXPECT_EQ(recorded("cwd"), fs::canonical(runtime_.folder).native() + "\n");
     EXPECT_EQ(recorded("stdin"), "typed input");
 }
@@ -116,17 +119,20 @@ TEST_F(LaunchTest, TheEnvironmentHoldsOnlyTheAllowListAndTheSettings) {
         std::optional<std::uint16_t> saved_port;
         std::vector<std::string> service_environment;
     };
-    const std::vector<std::string> all_nine = {
-        "HOME=/home/a b", "TMPDIR=/t", "LANG=C.UTF-8", "USERPROFILE=u", "SystemRoot=s",
-        "TEMP=te", "TMP=tm", "LOCALAPPDATA=l", "APPDATA=a=b"};
+    const std::vector<std::string> all_nine = {"HOME=/home/a b", "TMPDIR=/t",      "LANG=C.UTF-8",
+                                               "USERPROFILE=u",  "SystemRoot=s",   "TEMP=te",
+                                               "TMP=tm",         "LOCALAPPDATA=l", "APPDATA=a=b"};
     const std::vector<Case> cases = {
-        {{"HOME=/home/user", "LANG=de_DE.UTF-8"}, std::nullopt, {"HOME=/home/user", "LANG=de_DE.UTF-8"}},
+        {{"HOME=/home/user", "LANG=de_DE.UTF-8"},
+         std::nullopt,
+         {"HOME=/home/user", "LANG=de_DE.UTF-8"}},
         {{"LANG=", "PATH=/usr/bin:/bin"}, 8080, {"LANG="}},
         {{"home=/x", "Home=/y", "lang=C", "TMPdir=/z", "STAGE_PORT=9", "PATH=/bin"}, 1, {}},
         {{"HOME=/caf\xe9\xff", "DISPLAY=:0"}, 65535, {"HOME=/caf\xe9\xff"}},
         {{"APPDATA=a=b", "TMP=tm", "TEMP=te", "SystemRoot=s", "USERPROFILE=u", "LANG=C.UTF-8",
           "TMPDIR=/t", "HOME=/home/a b", "LOCALAPPDATA=l"},
-         std::nullopt, all_nine},
+         std::nullopt,
+         all_nine},
     };
     for (const Case& each : cases) {
         std::vector<std::string> expected = each.service_environment;

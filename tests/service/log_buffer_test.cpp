@@ -18,12 +18,18 @@ struct Case {
 
 TEST(LogBuffer, KeepsWholeLinesAndCutsALineWhoseRestDoesNotFit) {
     const Case cases[] = {
-        {"lines that fit, one of them read in two pieces", 16, {"abc\n", "de", "fgh\n"},
+        {"lines that fit, one of them read in two pieces",
+         16,
+         {"abc\n", "de", "fgh\n"},
          "abc\ndefgh\n"},
-        {"a line that does not fit is dropped whole and the next one kept", 12,
-         {"abc\n", "0123456789\n", "de\n"}, "abc\nde\n"},
-        {"a line cut short ends with a LF; its rest is dropped up to its end", 8,
-         {"abcd", "efghij", "klm\n", "no\n"}, "abcd\nno\n"},
+        {"a line that does not fit is dropped whole and the next one kept",
+         12,
+         {"abc\n", "0123456789\n", "de\n"},
+         "abc\nde\n"},
+        {"a line cut short ends with a LF; its rest is dropped up to its end",
+         8,
+         {"abcd", "efghij", "klm\n", "no\n"},
+         "abcd\nno\n"},
         {"the end of the stream ends an open line", 16, {"abc\n", "de"}, "abc\nde\n"},
         {"an open line leaves room for its LF", 4, {"abc", "d"}, "abc\n"},
         {"a line without room for its LF is not begun", 4, {"abcd", "\n", "ef\n"}, "ef\n"},
@@ -56,9 +62,7 @@ TEST(LogBuffer, NeverHoldsMoreThanItsCapacityWhateverSeveralStreamsAdd) {
                 buffer.take(batch);
                 ASSERT_LE(batch.size(), capacity);
                 break;
-            case 1:
-                buffer.end_stream(stream);
-                break;
+            case 1: buffer.end_stream(stream); break;
             default: {
                 std::string piece(random() % 40 + 1, 'x');
                 if (random() % 2) piece[random() % piece.size()] = '\n';

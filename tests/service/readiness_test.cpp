@@ -70,7 +70,9 @@ INSTANTIATE_TEST_SUITE_P(
         AnnouncingService{"AfterFloodingStandardError", "flood-stderr.sh", {"8", "4321"}, 4321},
         // The announcement line is a hundred kilobytes long, and read whole.
         AnnouncingService{"OnAHundredKilobyteLine", "long-line.sh", {}, 5173}),
-    [](const testing::TestParamInfo<AnnouncingService>& row) { return std::string(row.param.name); });
+    [](const testing::TestParamInfo<AnnouncingService>& row) {
+        return std::string(row.param.name);
+    });
 
 TEST(Readiness, WithoutAnAnnouncementTheWaitLastsItsLimit) {
     for (const char* name : {"silent.sh", "announce-on-stderr.sh"}) {

@@ -47,8 +47,8 @@ bool drains_to_the_end(service::ChildProcess& child, service::ServiceLog& log,
 // A header line: local date and time with the zone's offset, and the process id. In the
 // shape, '#' stands for a digit and '~' for a sign.
 std::string header_shape(int pid) {
-    return "--- ####-##-## ##:##:## ~#### caption service started, process " +
-           std::to_string(pid) + " ---\n";
+    return "--- ####-##-## ##:##:## ~#### caption service started, process " + std::to_string(pid) +
+           " ---\n";
 }
 
 bool has_shape(std::string_view text, std::string_view shape) {

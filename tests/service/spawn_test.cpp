@@ -16,7 +16,8 @@ using namespace std::chrono_literals;
 std::string read_to_end(int fd) {
     std::string content;
     char buffer[4096];
-    for (ssize_t count; (count = ::read(fd, buffer, sizeof buffer)) > 0;) content.append(buffer, count);
+    for (ssize_t count; (count = ::read(fd, buffer, sizeof buffer)) > 0;)
+        content.append(buffer, count);
     return content;
 }
 

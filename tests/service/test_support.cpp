@@ -17,7 +17,8 @@
 namespace service_test {
 
 TempDir::TempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "corvel-service-XXXXXX").native();
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "corvel-service-XXXXXX").native();
     if (::mkdtemp(pattern.data()) == nullptr) ADD_FAILURE() << "cannot make a temporary directory";
     path_ = pattern;
 }

@@ -27,7 +27,8 @@ struct DirCase {
     const char* expected;  // null: the lookup fails
 };
 
-using DirLookup = base::Result<fs::path> (*)(std::string_view, const shell::glib::EnvironmentLookup&,
+using DirLookup = base::Result<fs::path> (*)(std::string_view,
+                                             const shell::glib::EnvironmentLookup&,
                                              const shell::glib::HomeLookup&);
 
 void expect_dirs(DirLookup lookup, std::span<const DirCase> cases, const std::string& failure) {
@@ -52,22 +53,38 @@ void expect_dirs(DirLookup lookup, std::span<const DirCase> cases, const std::st
 
 TEST(AppDataDir, FollowsTheBaseDirectoryRules) {
     const DirCase cases[] = {
-        {"absolute XDG_DATA_HOME", {{"XDG_DATA_HOME", "/data"}, {"HOME", "/home/u"}}, "/pw",
+        {"absolute XDG_DATA_HOME",
+         {{"XDG_DATA_HOME", "/data"}, {"HOME", "/home/u"}},
+         "/pw",
          "/data/app.orvanta.captions.corvel"},
-        {"XDG_DATA_HOME with a trailing slash", {{"XDG_DATA_HOME", "/data/"}}, std::nullopt,
+        {"XDG_DATA_HOME with a trailing slash",
+         {{"XDG_DATA_HOME", "/data/"}},
+         std::nullopt,
          "/data/app.orvanta.captions.corvel"},
-        {"absolute XDG_DATA_HOME needs no home", {{"XDG_DATA_HOME", "/data"}}, std::nullopt,
+        {"absolute XDG_DATA_HOME needs no home",
+         {{"XDG_DATA_HOME", "/data"}},
+         std::nullopt,
          "/data/app.orvanta.captions.corvel"},
-        {"relative XDG_DATA_HOME", {{"XDG_DATA_HOME", "data"}, {"HOME", "/home/u"}}, "/pw",
+        {"relative XDG_DATA_HOME",
+         {{"XDG_DATA_HOME", "data"}, {"HOME", "/home/u"}},
+         "/pw",
          "/home/u/.local/share/app.orvanta.captions.corvel"},
-        {"empty XDG_DATA_HOME", {{"XDG_DATA_HOME", ""}, {"HOME", "/home/u"}}, "/pw",
+        {"empty XDG_DATA_HOME",
+         {{"XDG_DATA_HOME", ""}, {"HOME", "/home/u"}},
+         "/pw",
          "/home/u/.local/share/app.orvanta.captions.corvel"},
-        {"XDG_DATA_HOME unset", {{"HOME", "/home/u"}}, "/pw",
+        {"XDG_DATA_HOME unset",
+         {{"HOME", "/home/u"}},
+         "/pw",
          "/home/u/.local/share/app.orvanta.captions.corvel"},
         {"HOME unset", {}, "/pw", "/pw/.local/share/app.orvanta.captions.corvel"},
-        {"relative HOME", {{"HOME", "home/u"}}, "/pw",
+        {"relative HOME",
+         {{"HOME", "home/u"}},
+         "/pw",
          "/pw/.local/share/app.orvanta.captions.corvel"},
-        {"empty HOME", {{"HOME", ""}, {"XDG_DATA_HOME", "x"}}, "/pw",
+        {"empty HOME",
+         {{"HOME", ""}, {"XDG_DATA_HOME", "x"}},
+         "/pw",
          "/pw/.local/share/app.orvanta.captions.corvel"},
         {"no home anywhere", {}, std::nullopt, nullptr},
         {"relative home in the user database", {{"HOME", "u"}}, "pw", nullptr},
@@ -78,14 +95,21 @@ TEST(AppDataDir, FollowsTheBaseDirectoryRules) {
 
 TEST(AppStateDir, FollowsTheBaseDirectoryRules) {
     const DirCase cases[] = {
-        {"absolute XDG_STATE_HOME", {{"XDG_STATE_HOME", "/state"}, {"HOME", "/home/u"}}, "/pw",
+        {"absolute XDG_STATE_HOME",
+         {{"XDG_STATE_HOME", "/state"}, {"HOME", "/home/u"}},
+         "/pw",
          "/state/app.orvanta.captions.corvel"},
-        {"relative XDG_STATE_HOME", {{"XDG_STATE_HOME", "state"}, {"HOME", "/home/u"}}, "/pw",
+        {"relative XDG_STATE_HOME",
+         {{"XDG_STATE_HOME", "state"}, {"HOME", "/home/u"}},
+         "/pw",
          "/home/u/.local/state/app.orvanta.captions.corvel"},
         {"XDG_STATE_HOME unset; XDG_DATA_HOME does not count",
-         {{"XDG_DATA_HOME", "/data"}, {"HOME", "/home/u"}}, "/pw",
+         {{"XDG_DATA_HOME", "/data"}, {"HOME", "/home/u"}},
+         "/pw",
          "/home/u/.local/state/app.orvanta.captions.corvel"},
-        {"relative HOME", {{"HOME", "home/u"}}, "/pw",
+        {"relative HOME",
+         {{"HOME", "home/u"}},
+         "/pw",
          "/pw/.local/state/app.orvanta.captions.corvel"},
         {"no home anywhere", {{"XDG_STATE_HOME", ""}}, std::nullopt, nullptr},
     };
@@ -122,9 +146,8 @@ protected:
 
 TEST_F(ResourceDir, LiesBesideTheRealExecutableWithoutDotDot) {
     const fs::path expected = root_ / "opt/product/share/orvanta-captions-corvel-preview";
-    for (const fs::path& executable :
-         {root_ / "opt/product/bin/program", root_ / "usr/bin/program", root_ / "link",
-          root_ / "usr/bin/../bin/./program"}) {
+    for (const fs::path& executable : {root_ / "opt/product/bin/program", root_ / "usr/bin/program",
+                                       root_ / "link", root_ / "usr/bin/../bin/./program"}) {
         SCOPED_TRACE(executable);
         auto dir = resource_dir_for(executable, "orvanta-captions-corvel-preview");
         ASSERT_TRUE(dir) << dir.error().text();

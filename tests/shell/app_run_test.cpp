@@ -9,7 +9,8 @@
 namespace {
 
 shell::scripted::Script empty_script() {
-    return {std::filesystem::path("/nonexistent/data"), std::filesystem::path("/nonexistent/resources")};
+    return {std::filesystem::path("/nonexistent/data"),
+            std::filesystem::path("/nonexistent/resources")};
 }
 
 // Each event the program hears, one line on standard error, for the death test to match.
@@ -19,7 +20,8 @@ void print_event(shell::App&, const shell::RunEvent& event) {
     if (auto* request = std::get_if<shell::ExitRequestedEvent>(&event)) {
         line = "exit requested " + std::to_string(request->code);
     }
-    if (auto* exit = std::get_if<shell::ExitEvent>(&event)) line = "exit " + std::to_string(exit->code);
+    if (auto* exit = std::get_if<shell::ExitEvent>(&event))
+        line = "exit " + std::to_string(exit->code);
     if (auto* window = std::get_if<shell::WindowEvent>(&event)) line = "window " + window->label;
     std::fprintf(stderr, "%s\n", line.c_str());
 }

@@ -14,8 +14,8 @@
 namespace {
 
 namespace fs = std::filesystem;
-using shell::glib::DownloadFile;
 using shell::glib::download_folder_for;
+using shell::glib::DownloadFile;
 using shell::glib::move_into_place;
 
 class DownloadedFile : public testing::Test {

@@ -37,8 +37,8 @@ TEST(RunEventQueue, EventRaisedByTheListenerWaitsUntilItReturns) {
     });
     queue.deliver(shell::WindowEvent{"main", shell::WindowEventKind::close_requested});
     EXPECT_EQ(deepest, 1);
-    EXPECT_EQ(seen, (std::vector<std::string>{"window main", "listener returns",
-                                              "exit requested 0"}));
+    EXPECT_EQ(seen,
+              (std::vector<std::string>{"window main", "listener returns", "exit requested 0"}));
 }
 
 TEST(RunEventQueue, HeldEventsFollowTheReleasingOne) {
@@ -51,8 +51,8 @@ TEST(RunEventQueue, HeldEventsFollowTheReleasingOne) {
     EXPECT_TRUE(seen.empty());
     queue.release(shell::ReadyEvent{});
     queue.deliver(shell::ExitEvent{1});
-    EXPECT_EQ(seen, (std::vector<std::string>{"ready", "window early", "exit requested 1",
-                                              "exit 1"}));
+    EXPECT_EQ(seen,
+              (std::vector<std::string>{"ready", "window early", "exit requested 1", "exit 1"}));
 }
 
 }  // namespace

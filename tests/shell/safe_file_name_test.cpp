@@ -31,14 +31,42 @@ TEST(SafeFileName, OffersOneFileNameAndNeverAPath) {
         {"dots inside and at the end stay", "v1.2.export.", "v1.2.export."},
         {"a tab and a newline", "a\tb\nc.txt", "abc.txt"},
         {"NUL", std::string("a\0b.txt", 7), "ab.txt"},
-        {"DEL and C1 controls", "a\x7F" "b\xC2\x85" "c\xC2\x9F.txt", "abc.txt"},
+        {"DEL and C1 controls",
+         "a\x7F"
+         "b\xC2\x85"
+         "c\xC2\x9F.txt",
+         "abc.txt"},
         {"a right-to-left override", "invoice\xE2\x80\xAEtxt.exe", "invoicetxt.exe"},
-        {"bidi isolates and marks", "\xE2\x81\xA6" "a\xE2\x80\x8F" "b\xE2\x81\xA9.txt", "ab.txt"},
-        {"zero-width and BOM", "\xEF\xBB\xBF" "a\xE2\x80\x8B" "b.txt", "ab.txt"},
-        {"line separators", "a\xE2\x80\xA8" "b\xE2\x80\xA9" "c", "abc"},
-        {"invalid UTF-8", "a\xFF" "b\xC3.txt", "a\xEF\xBF\xBD" "b\xEF\xBF\xBD.txt"},
-        {"an overlong encoding of a slash", "a\xC0\xAF" "b", "a\xEF\xBF\xBD\xEF\xBF\xBD" "b"},
-        {"an encoded surrogate", "a\xED\xA0\x80" "b", "a\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD" "b"},
+        {"bidi isolates and marks",
+         "\xE2\x81\xA6"
+         "a\xE2\x80\x8F"
+         "b\xE2\x81\xA9.txt",
+         "ab.txt"},
+        {"zero-width and BOM",
+         "\xEF\xBB\xBF"
+         "a\xE2\x80\x8B"
+         "b.txt",
+         "ab.txt"},
+        {"line separators",
+         "a\xE2\x80\xA8"
+         "b\xE2\x80\xA9"
+         "c",
+         "abc"},
+        {"invalid UTF-8",
+         "a\xFF"
+         "b\xC3.txt",
+         "a\xEF\xBF\xBD"
+         "b\xEF\xBF\xBD.txt"},
+        {"an overlong encoding of a slash",
+         "a\xC0\xAF"
+         "b",
+         "a\xEF\xBF\xBD\xEF\xBF\xBD"
+         "b"},
+        {"an encoded surrogate",
+         "a\xED\xA0\x80"
+         "b",
+         "a\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"
+         "b"},
         {"empty", "", "download"},
         {"only dots", "..", "download"},
         {"only a slash", "/", "_"},

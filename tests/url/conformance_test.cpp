@@ -58,9 +58,10 @@ Tally tally;
 class TallyReport : public testing::Environment {
 public:
     void TearDown() override {
-        std::cout << "urltestdata.json: " << tally.url_cases << " cases run, " << tally.intended_differences
-                  << " of them with an intended origin difference; toascii.json: " << tally.toascii_cases
-                  << " cases run, " << tally.toascii_skipped << " skipped\n";
+        std::cout << "urltestdata.json: " << tally.url_cases << " cases run, "
+                  << tally.intended_differences
+                  << " of them with an intended origin difference; toascii.json: "
+                  << tally.toascii_cases << " cases run, " << tally.toascii_skipped << " skipped\n";
     }
 };
 const auto* const tally_report = testing::AddGlobalTestEnvironment(new TallyReport);
@@ -76,10 +77,11 @@ std::optional<std::string> string_or_null(const nlohmann::json& value) {
 
 using Getter = std::string (url::Url::*)() const;
 const std::pair<const char*, Getter> components[] = {
-    {"href", &url::Url::href},         {"protocol", &url::Url::protocol}, {"username", &url::Url::username},
-    {"password", &url::Url::password}, {"host", &url::Url::host},         {"hostname", &url::Url::hostname},
-    {"port", &url::Url::port},         {"pathname", &url::Url::pathname}, {"search", &url::Url::search},
-    {"hash", &url::Url::hash},
+    {"href", &url::Url::href},         {"protocol", &url::Url::protocol},
+    {"username", &url::Url::username}, {"password", &url::Url::password},
+    {"host", &url::Url::host},         {"hostname", &url::Url::hostname},
+    {"port", &url::Url::port},         {"pathname", &url::Url::pathname},
+    {"search", &url::Url::search},     {"hash", &url::Url::hash},
 };
 
 }  // namespace

@@ -49,13 +49,16 @@ INSTANTIATE_TEST_SUITE_P(
         OriginCase{"ftp://example.org:2121/", "ftp://example.org:2121"},
         OriginCase{"https://example.org:8443/", "https://example.org:8443"},
         // Internationalised names in their ASCII form.
-        OriginCase{"https://B\xC3\xBC" "cher.example/", "https://xn--bcher-kva.example"}));
+        OriginCase{"https://B\xC3\xBC"
+                   "cher.example/",
+                   "https://xn--bcher-kva.example"}));
 
-INSTANTIATE_TEST_SUITE_P(
-    OpaqueOrigins, OriginOf,
-    testing::Values(OriginCase{"about:blank", "null"}, OriginCase{"data:text/html,hi", "null"},
-                    OriginCase{"file:///tmp/page.html", "null"}, OriginCase{"web+app://host/", "null"},
-                    OriginCase{"mailto:someone@example.org", "null"}));
+INSTANTIATE_TEST_SUITE_P(OpaqueOrigins, OriginOf,
+                         testing::Values(OriginCase{"about:blank", "null"},
+                                         OriginCase{"data:text/html,hi", "null"},
+                                         OriginCase{"file:///tmp/page.html", "null"},
+                                         OriginCase{"web+app://host/", "null"},
+                                         OriginCase{"mailto:someone@example.org", "null"}));
 
 INSTANTIATE_TEST_SUITE_P(
     BlobOrigins, OriginOf,
@@ -67,6 +70,7 @@ INSTANTIATE_TEST_SUITE_P(
         OriginCase{"blob:blob:http://127.0.0.1:47113/x", "http://127.0.0.1:47113"},
         // A path that is no URL, or a URL with an opaque origin, gives an opaque origin.
         OriginCase{"blob:0b7d5e2c-5b6a", "null"}, OriginCase{"blob:", "null"},
-        OriginCase{"blob:file:///tmp/x", "null"}, OriginCase{"blob:http%3a//example.org/", "null"}));
+        OriginCase{"blob:file:///tmp/x", "null"},
+        OriginCase{"blob:http%3a//example.org/", "null"}));
 
 }  // namespace

@@ -107,10 +107,10 @@ TEST(AudienceWindowsTest, AWindowThatCannotBeBuiltIsDeniedAndUsesUpItsNumber) {
     shell::scripted::App working([](shell::App&) {}, script());
     Numbers numbers{1};
 
-    auto denied = windows::AudienceWindowHandler(broken, origin, numbers)(
-        request("http://127.0.0.1:5173/"));
-    auto opened = windows::AudienceWindowHandler(working, origin, numbers)(
-        request("http://127.0.0.1:5173/"));
+    auto denied =
+        windows::AudienceWindowHandler(broken, origin, numbers)(request("http://127.0.0.1:5173/"));
+    auto opened =
+        windows::AudienceWindowHandler(working, origin, numbers)(request("http://127.0.0.1:5173/"));
 
     EXPECT_FALSE(denied.window());
     ASSERT_TRUE(opened.window());

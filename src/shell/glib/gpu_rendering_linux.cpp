@@ -8,8 +8,8 @@ namespace shell::glib {
 
 bool gpu_rendering_available() {
     std::error_code error;
-    for (std::filesystem::directory_iterator entry("/dev/dri", error), end;
-         !error && entry != end; entry.increment(error)) {
+    for (std::filesystem::directory_iterator entry("/dev/dri", error), end; !error && entry != end;
+         entry.increment(error)) {
         if (entry->path().filename().native().starts_with("renderD")) return true;
     }
     return false;

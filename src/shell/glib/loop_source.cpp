@@ -50,7 +50,8 @@ std::unique_ptr<EventSource> watch_readable(int fd, std::function<void()> callba
 std::unique_ptr<EventSource> start_timer(std::chrono::milliseconds delay,
                                          std::function<void()> callback) {
     auto source = std::make_unique<LoopSource>(std::move(callback));
-    const auto milliseconds = static_cast<guint>(std::max<std::chrono::milliseconds::rep>(0, delay.count()));
+    const auto milliseconds =
+        static_cast<guint>(std::max<std::chrono::milliseconds::rep>(0, delay.count()));
     source->attach(g_timeout_add(milliseconds, &LoopSource::on_timeout, source.get()));
     return source;
 }

@@ -34,8 +34,8 @@ gboolean on_deadline(gpointer data) {
 void iterate_until_readable(int fd, std::chrono::steady_clock::time_point deadline,
                             const std::function<bool()>& interrupted) {
     using namespace std::chrono;
-    const auto left = std::max<milliseconds::rep>(
-        0, ceil<milliseconds>(deadline - steady_clock::now()).count());
+    const auto left =
+        std::max<milliseconds::rep>(0, ceil<milliseconds>(deadline - steady_clock::now()).count());
     Wait wait;
     wait.readable_source =
         g_unix_fd_add(fd, GIOCondition(G_IO_IN | G_IO_HUP | G_IO_ERR), on_readable, &wait);

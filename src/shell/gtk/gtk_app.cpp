@@ -60,7 +60,8 @@ base::Result<std::filesystem::path> GtkApp::app_data_dir() const {
 }
 
 base::Result<std::filesystem::path> GtkApp::app_state_dir() const {
-    return glib::app_state_dir_for(identifier_, glib::process_environment, glib::user_database_home);
+    return glib::app_state_dir_for(identifier_, glib::process_environment,
+                                   glib::user_database_home);
 }
 
 base::Result<std::filesystem::path> GtkApp::resource_dir() const {
@@ -96,7 +97,8 @@ std::unique_ptr<EventSource> GtkApp::after(std::chrono::milliseconds delay,
 void GtkApp::reload_failed_pages() {
     GList* windows = gtk_window_list_toplevels();
     for (GList* item = windows; item; item = item->next) {
-        GtkWidget* child = GTK_IS_BIN(item->data) ? gtk_bin_get_child(GTK_BIN(item->data)) : nullptr;
+        GtkWidget* child =
+            GTK_IS_BIN(item->data) ? gtk_bin_get_child(GTK_BIN(item->data)) : nullptr;
         if (child && WEBKIT_IS_WEB_VIEW(child)) webkit::reload_if_failed(WEBKIT_WEB_VIEW(child));
     }
     g_list_free(windows);

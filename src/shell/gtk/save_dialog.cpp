@@ -11,10 +11,10 @@ namespace shell::gtk {
 namespace {
 
 struct SaveDialog {
-    webkit::SaveChoice choose;     // emptied once it has been called
-    GtkDialog* chooser = nullptr;  // valid while its handlers can run
+    webkit::SaveChoice choose;      // emptied once it has been called
+    GtkDialog* chooser = nullptr;   // valid while its handlers can run
     GtkWidget* question = nullptr;  // the replace question while it is open
-    std::string replace;           // the file the user agreed to replace
+    std::string replace;            // the file the user agreed to replace
 };
 
 void answer(SaveDialog& dialog, std::optional<std::filesystem::path> chosen) {
@@ -108,9 +108,9 @@ void on_chooser_destroy(GtkWidget*, gpointer share) {
 
 void show_save_dialog(GtkWindow* parent, const std::filesystem::path& folder,
                       const std::string& name, webkit::SaveChoice choose) {
-    GtkWidget* chooser = gtk_file_chooser_dialog_new(
-        "Save File", parent, GTK_FILE_CHOOSER_ACTION_SAVE, "_Cancel", GTK_RESPONSE_CANCEL, "_Save",
-        GTK_RESPONSE_ACCEPT, nullptr);
+    GtkWidget* chooser =
+        gtk_file_chooser_dialog_new("Save File", parent, GTK_FILE_CHOOSER_ACTION_SAVE, "_Cancel",
+                                    GTK_RESPONSE_CANCEL, "_Save", GTK_RESPONSE_ACCEPT, nullptr);
     gtk_window_set_modal(GTK_WINDOW(chooser), TRUE);
     gtk_window_set_destroy_with_parent(GTK_WINDOW(chooser), TRUE);
     gtk_dialog_set_default_response(GTK_DIALOG(chooser), GTK_RESPONSE_ACCEPT);

@@ -13,7 +13,8 @@ namespace shell::scripted {
 
 // What the scripted platform answers.
 struct Script {
-    Script(base::Result<std::filesystem::path> app_data, base::Result<std::filesystem::path> resources)
+    Script(base::Result<std::filesystem::path> app_data,
+           base::Result<std::filesystem::path> resources)
         : app_data_dir(std::move(app_data)), resource_dir(std::move(resources)) {}
 
     base::Result<std::filesystem::path> app_data_dir;

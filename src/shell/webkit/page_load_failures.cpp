@@ -22,7 +22,8 @@ gboolean on_load_failed(WebKitWebView* web_view, WebKitLoadEvent, gchar* address
 }
 
 void on_load_changed(WebKitWebView* web_view, WebKitLoadEvent event, gpointer) {
-    if (event == WEBKIT_LOAD_COMMITTED) g_object_set_data(G_OBJECT(web_view), failed_address_key, nullptr);
+    if (event == WEBKIT_LOAD_COMMITTED)
+        g_object_set_data(G_OBJECT(web_view), failed_address_key, nullptr);
 }
 
 }  // namespace
@@ -33,7 +34,8 @@ void track_page_load_failures(WebKitWebView* web_view) {
 }
 
 void reload_if_failed(WebKitWebView* web_view) {
-    const auto* address = static_cast<const char*>(g_object_get_data(G_OBJECT(web_view), failed_address_key));
+    const auto* address =
+        static_cast<const char*>(g_object_get_data(G_OBJECT(web_view), failed_address_key));
     if (!address) return;
     const std::string again(address);
     g_object_set_data(G_OBJECT(web_view), failed_address_key, nullptr);

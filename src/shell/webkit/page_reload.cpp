@@ -52,7 +52,8 @@ void on_load_changed(WebKitWebView* web_view, WebKitLoadEvent event, gpointer sh
 // Outside a load the address changes only within the page shown (history.pushState, a
 // fragment).
 void on_uri_changed(WebKitWebView* web_view, GParamSpec*, gpointer share) {
-    if (!webkit_web_view_is_loading(web_view)) remember(glib::shared_data<PageReload>(share), web_view);
+    if (!webkit_web_view_is_loading(web_view))
+        remember(glib::shared_data<PageReload>(share), web_view);
 }
 
 gboolean reload_now(gpointer data) {
@@ -79,7 +80,7 @@ void connect_page_reload(const std::shared_ptr<WindowContext>& context, std::str
     glib::connect_shared(context->web_view, "load-changed", G_CALLBACK(on_load_changed), reload);
     glib::connect_shared(context->web_view, "notify::uri", G_CALLBACK(on_uri_changed), reload);
     glib::connect_shared(context->web_view, "web-process-terminated",
-                   G_CALLBACK(on_web_process_terminated), reload);
+                         G_CALLBACK(on_web_process_terminated), reload);
 }
 
 }  // namespace shell::webkit

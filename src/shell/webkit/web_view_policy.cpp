@@ -25,8 +25,7 @@ gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
             // The new-window handler decides at `create`, for every request alike.
             webkit_policy_decision_use(decision);
             return TRUE;
-        default:
-            return FALSE;
+        default: return FALSE;
     }
 }
 
@@ -54,7 +53,7 @@ gboolean on_permission_request(WebKitWebView* web_view, WebKitPermissionRequest*
 void connect_web_view_policy(const std::shared_ptr<WindowContext>& context) {
     glib::connect_shared(context->web_view, "decide-policy", G_CALLBACK(on_decide_policy), context);
     glib::connect_shared(context->web_view, "permission-request", G_CALLBACK(on_permission_request),
-                   context);
+                         context);
 }
 
 }  // namespace shell::webkit

@@ -46,7 +46,8 @@ int main() {
     std::string line;
     while (std::getline(std::cin, line)) {
         // Input that is not UTF-8 is shown with U+FFFD, as the parser reads it.
-        std::cout << inspect(line).dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace)
+        std::cout << inspect(line).dump(-1, ' ', false,
+                                        nlohmann::ordered_json::error_handler_t::replace)
                   << '\n';
     }
     return 0;

@@ -32,18 +32,19 @@ void check_round_trip(const url::Url& parsed) {
     const std::string origin = url::origin_of(parsed);
     if (origin != "null") {
         auto origin_url = url::parse(origin);
-        require(origin_url.ok() && url::origin_of(*origin_url) == origin, "the origin does not read back",
-                origin);
+        require(origin_url.ok() && url::origin_of(*origin_url) == origin,
+                "the origin does not read back", origin);
     }
-    (void)(parsed.protocol() + parsed.username() + parsed.password() + parsed.host() + parsed.hostname() +
-           parsed.port() + parsed.pathname() + parsed.search() + parsed.hash());
+    (void)(parsed.protocol() + parsed.username() + parsed.password() + parsed.host() +
+           parsed.hostname() + parsed.port() + parsed.pathname() + parsed.search() + parsed.hash());
 }
 
 void check_file_url(std::string_view path) {
     auto file_url = url::file_url_from_path(path);
     if (!file_url) return;
     auto parsed = url::parse(*file_url);
-    require(parsed.ok() && parsed->scheme() == "file", "the file URL does not parse as one", *file_url);
+    require(parsed.ok() && parsed->scheme() == "file", "the file URL does not parse as one",
+            *file_url);
 }
 
 }  // namespace
