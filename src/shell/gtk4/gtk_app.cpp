@@ -2,32 +2,16 @@
 
 #include <utility>
 
-#include "shell/glib/app_paths.h"
-#include "shell/glib/loop_source.h"
-#include "shell/glib/main_loop_wait.h"
-#include "shell/glib/own_executable_linux.h"
-#include "shell/glib/process_end.h"
-#include "shell/glib/system_opener.h"
+#include "shell/glib/gobject_ref.h"
 #include "shell/gtk4/error_dialog.h"
-#include "shell/gtk4/shell_window.h"
+#include "shell/gtk4/toolkit.h"
 #include "shell/webkit/page_load_failures.h"
-#include "shell/webkit/web_engine_warm_up.h"
+#include "shell/webkit/shell_window.h"
 
 namespace shell::gtk4 {
 
-GtkApp::GtkApp(StartupHook hook, std::string identifier)
-    : App(std::move(hook)), identifier_(std::move(identifier)) {}
-
-void GtkApp::run_loop(std::function<void()> first) {
-    first_work_ = std::move(first);
-    g_idle_add_full(G_PRIORITY_HIGH, &GtkApp::on_first_work, this, nullptr);
+void GtkApp::run_main_loop() {
     g_main_loop_run(loop_.get());
-}
-
-gboolean GtkApp::on_first_work(gpointer app) {
-    auto first = std::move(static_cast<GtkApp*>(app)->first_work_);
-    first();
-    return G_SOURCE_REMOVE;
 }
 
 void GtkApp::quit_loop() {
@@ -44,55 +28,16 @@ void GtkApp::clear_screen() {
     gdk_display_flush(gdk_display_get_default());
 }
 
-void GtkApp::end_process(int code) {
-    glib::end_process(code);
-}
-
-// An exit requested before (a failure already reported) keeps its code; a dialog on screen
-// is dismissed, as the person at the machine would.
-void GtkApp::quit_from_system() {
-    quit_from_system_ = true;
-    request_exit(0);
-    if (showing_dialog_) gtk_window_close(showing_dialog_);
-}
-
-base::Result<std::filesystem::path> GtkApp::app_data_dir() const {
-    return glib::app_data_dir_for(identifier_, glib::process_environment, glib::user_database_home);
-}
-
-base::Result<std::filesystem::path> GtkApp::app_state_dir() const {
-    return glib::app_state_dir_for(identifier_, glib::process_environment,
-                                   glib::user_database_home);
-}
-
-base::Result<std::filesystem::path> GtkApp::resource_dir() const {
-    return glib::resource_dir_for(glib::own_executable(), CORVEL_PROGRAM_NAME);
-}
-
-void GtkApp::show_error_dialog(const std::string& title, const std::string& text) {
-    if (quit_from_system_) return;
+void GtkApp::show_dialog(const std::string& title, const std::string& text) {
     run_error_dialog(title, text, &showing_dialog_);
 }
 
+void GtkApp::dismiss_dialog() {
+    if (showing_dialog_) gtk_window_close(showing_dialog_);
+}
+
 base::Result<std::shared_ptr<Window>> GtkApp::create_window(WindowSpec spec) {
-    return create_shell_window(std::move(spec), run_events(), std::move(warm_view_));
-}
-
-void GtkApp::wait_readable(int fd, std::chrono::steady_clock::time_point deadline) {
-    // The wait is time the web engine can use to start, so the first window shows its page
-    // sooner. Nothing else is shown: no window exists yet, and run events are held until the
-    // start-up hook returns.
-    if (!warm_view_) warm_view_ = webkit::warm_up_web_view();
-    glib::iterate_until_readable(fd, deadline, [this] { return exit_requested(); });
-}
-
-std::unique_ptr<EventSource> GtkApp::when_readable(int fd, std::function<void()> callback) {
-    return glib::watch_readable(fd, std::move(callback));
-}
-
-std::unique_ptr<EventSource> GtkApp::after(std::chrono::milliseconds delay,
-                                           std::function<void()> callback) {
-    return glib::start_timer(delay, std::move(callback));
+    return webkit::create_shell_window(std::move(spec), run_events(), take_warm_view(), toolkit());
 }
 
 void GtkApp::reload_failed_pages() {
@@ -103,10 +48,6 @@ void GtkApp::reload_failed_pages() {
         GtkWidget* child = gtk_window_get_child(window.get());
         if (child && WEBKIT_IS_WEB_VIEW(child)) webkit::reload_if_failed(WEBKIT_WEB_VIEW(child));
     }
-}
-
-void GtkApp::open_in_browser(const url::Url& target) {
-    glib::start_system_opener(target.href());
 }
 
 }  // namespace shell::gtk4

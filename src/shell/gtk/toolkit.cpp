@@ -1,0 +1,50 @@
+#include "shell/gtk/toolkit.h"
+
+#include "shell/gtk/ready_to_show.h"
+#include "shell/gtk/save_dialog.h"
+#include "shell/gtk/window_events.h"
+
+namespace shell::gtk {
+namespace {
+
+// The window the web view is shown in, or null once it has been taken out of it.
+GtkWindow* window_showing(WebKitWebView* web_view) {
+    GtkWidget* toplevel = gtk_widget_get_toplevel(GTK_WIDGET(web_view));
+    if (!gtk_widget_is_toplevel(toplevel) || !GTK_IS_WINDOW(toplevel)) return nullptr;
+    return GTK_WINDOW(toplevel);
+}
+
+GtkWindow* new_window(const WindowSpec& spec, WebKitWebView* web_view) {
+    GtkWindow* window = GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL));
+    gtk_window_set_role(window, spec.label.c_str());
+    if (!spec.title.empty()) gtk_window_set_title(window, spec.title.c_str());
+    if (spec.inner_size) {
+        gtk_window_set_default_size(window, spec.inner_size->width, spec.inner_size->height);
+    }
+    if (spec.min_inner_size) {
+        gtk_widget_set_size_request(GTK_WIDGET(web_view), spec.min_inner_size->width,
+                                    spec.min_inner_size->height);
+    }
+    if (spec.position) gtk_window_move(window, spec.position->x, spec.position->y);
+    gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(web_view));
+    return window;
+}
+
+void present(GtkWindow* window) {
+    gtk_widget_show_all(GTK_WIDGET(window));
+}
+
+}  // namespace
+
+const webkit::Toolkit& toolkit() {
+    static const webkit::Toolkit calls{
+        .new_window = new_window,
+        .present = present,
+        .connect_window_events = connect_window_events,
+        .show_when_ready = show_when_ready,
+        .save_dialog = {window_showing, show_save_dialog},
+    };
+    return calls;
+}
+
+}  // namespace shell::gtk

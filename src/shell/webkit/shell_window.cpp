@@ -1,0 +1,46 @@
+#include "shell/webkit/shell_window.h"
+
+#include <utility>
+
+#include "shell/webkit/new_window_requests.h"
+#include "shell/webkit/page_load_failures.h"
+#include "shell/webkit/page_reload.h"
+#include "shell/webkit/web_view_policy.h"
+#include "shell/webkit/web_view_window.h"
+#include "shell/webkit/web_views.h"
+
+namespace shell::webkit {
+
+base::Result<std::shared_ptr<Window>> create_shell_window(WindowSpec spec,
+                                                          std::shared_ptr<RunEventQueue> events,
+                                                          glib::GObjectRef<WebKitWebView> warm_view,
+                                                          const Toolkit& toolkit) {
+    glib::GObjectRef<WebKitWebView> web_view =
+        warm_view && !spec.configuration
+            ? std::move(warm_view)
+            : glib::GObjectRef<WebKitWebView>(new_web_view(spec.configuration));
+    if (!web_view) return base::Error("WebKit could not create a web view");
+    add_document_start_scripts(web_view.get(), spec.document_start_scripts);
+    GtkWindow* window = toolkit.new_window(spec, web_view.get());
+
+    WebKitWebView* related_view = related_view_of(spec.configuration);
+    const bool answers_request = spec.configuration.has_value();
+    auto context = make_window_context(spec, std::move(events), window, web_view.get());
+    toolkit.connect_window_events(context);
+    connect_web_view_policy(context);
+    connect_new_window_requests(context);
+    track_page_load_failures(web_view.get());
+    connect_downloads(context, std::make_shared<const SaveDialogHost>(toolkit.save_dialog));
+    connect_page_reload(context, spec.url.href());
+    if (answers_request) {
+        // WebKit loads the request's target into the view itself once `create` returns it.
+        toolkit.show_when_ready(context);
+    } else {
+        webkit_web_view_load_uri(web_view.get(), spec.url.href().c_str());
+        toolkit.present(window);
+    }
+    return std::shared_ptr<Window>(
+        std::make_shared<WebViewWindow>(spec.label, window, web_view.get(), related_view));
+}
+
+}  // namespace shell::webkit

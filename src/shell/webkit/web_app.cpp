@@ -1,0 +1,85 @@
+#include "shell/webkit/web_app.h"
+
+#include <utility>
+
+#include "shell/glib/app_paths.h"
+#include "shell/glib/loop_source.h"
+#include "shell/glib/main_loop_wait.h"
+#include "shell/glib/own_executable_linux.h"
+#include "shell/glib/process_end.h"
+#include "shell/glib/system_opener.h"
+#include "shell/webkit/web_engine_warm_up.h"
+
+namespace shell::webkit {
+
+WebApp::WebApp(StartupHook hook, std::string identifier)
+    : App(std::move(hook)), identifier_(std::move(identifier)) {}
+
+void WebApp::run_loop(std::function<void()> first) {
+    first_work_ = std::move(first);
+    g_idle_add_full(G_PRIORITY_HIGH, &WebApp::on_first_work, this, nullptr);
+    run_main_loop();
+}
+
+gboolean WebApp::on_first_work(gpointer app) {
+    auto first = std::move(static_cast<WebApp*>(app)->first_work_);
+    first();
+    return G_SOURCE_REMOVE;
+}
+
+void WebApp::end_process(int code) {
+    glib::end_process(code);
+}
+
+// An exit requested before (a failure already reported) keeps its code; a dialog on screen
+// is dismissed, as the person at the machine would.
+void WebApp::quit_from_system() {
+    quit_from_system_ = true;
+    request_exit(0);
+    dismiss_dialog();
+}
+
+base::Result<std::filesystem::path> WebApp::app_data_dir() const {
+    return glib::app_data_dir_for(identifier_, glib::process_environment, glib::user_database_home);
+}
+
+base::Result<std::filesystem::path> WebApp::app_state_dir() const {
+    return glib::app_state_dir_for(identifier_, glib::process_environment,
+                                   glib::user_database_home);
+}
+
+base::Result<std::filesystem::path> WebApp::resource_dir() const {
+    return glib::resource_dir_for(glib::own_executable(), CORVEL_PROGRAM_NAME);
+}
+
+void WebApp::show_error_dialog(const std::string& title, const std::string& text) {
+    if (quit_from_system_) return;
+    show_dialog(title, text);
+}
+
+void WebApp::wait_readable(int fd, std::chrono::steady_clock::time_point deadline) {
+    // The wait is time the web engine can use to start, so the first window shows its page
+    // sooner. Nothing else is shown: no window exists yet, and run events are held until the
+    // start-up hook returns.
+    if (!warm_view_) warm_view_ = warm_up_web_view();
+    glib::iterate_until_readable(fd, deadline, [this] { return exit_requested(); });
+}
+
+std::unique_ptr<EventSource> WebApp::when_readable(int fd, std::function<void()> callback) {
+    return glib::watch_readable(fd, std::move(callback));
+}
+
+std::unique_ptr<EventSource> WebApp::after(std::chrono::milliseconds delay,
+                                           std::function<void()> callback) {
+    return glib::start_timer(delay, std::move(callback));
+}
+
+void WebApp::open_in_browser(const url::Url& target) {
+    glib::start_system_opener(target.href());
+}
+
+glib::GObjectRef<WebKitWebView> WebApp::take_warm_view() {
+    return std::move(warm_view_);
+}
+
+}  // namespace shell::webkit
