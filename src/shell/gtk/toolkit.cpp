@@ -1,6 +1,5 @@
 #include "shell/gtk/toolkit.h"
 
-#include "shell/gtk/ready_to_show.h"
 #include "shell/gtk/save_dialog.h"
 #include "shell/gtk/window_events.h"
 
@@ -14,6 +13,10 @@ GtkWindow* window_showing(WebKitWebView* web_view) {
     return GTK_WINDOW(toplevel);
 }
 
+void place(GtkWindow* window, Position position) {
+    gtk_window_move(window, position.x, position.y);
+}
+
 GtkWindow* new_window(const WindowSpec& spec, WebKitWebView* web_view) {
     GtkWindow* window = GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL));
     gtk_window_set_role(window, spec.label.c_str());
@@ -25,7 +28,7 @@ GtkWindow* new_window(const WindowSpec& spec, WebKitWebView* web_view) {
         gtk_widget_set_size_request(GTK_WIDGET(web_view), spec.min_inner_size->width,
                                     spec.min_inner_size->height);
     }
-    if (spec.position) gtk_window_move(window, spec.position->x, spec.position->y);
+    if (spec.position) place(window, *spec.position);
     gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(web_view));
     return window;
 }
@@ -39,9 +42,9 @@ void present(GtkWindow* window) {
 const webkit::Toolkit& toolkit() {
     static const webkit::Toolkit calls{
         .new_window = new_window,
+        .place = place,
         .present = present,
         .connect_window_events = connect_window_events,
-        .show_when_ready = show_when_ready,
         .save_dialog = {window_showing, show_save_dialog},
     };
     return calls;

@@ -1,6 +1,5 @@
 #include "shell/gtk4/toolkit.h"
 
-#include "shell/gtk4/ready_to_show.h"
 #include "shell/gtk4/save_dialog.h"
 #include "shell/gtk4/window_events.h"
 #include "shell/gtk4/x11_window.h"
@@ -39,9 +38,9 @@ void present(GtkWindow* window) {
 const webkit::Toolkit& toolkit() {
     static const webkit::Toolkit calls{
         .new_window = new_window,
+        .place = place_window,
         .present = present,
         .connect_window_events = connect_window_events,
-        .show_when_ready = show_when_ready,
         .save_dialog = {window_showing, show_save_dialog},
     };
     return calls;

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "shell/glib/signal_connection.h"
 #include "shell/webkit/new_window_requests.h"
 #include "shell/webkit/page_load_failures.h"
 #include "shell/webkit/page_reload.h"
@@ -10,6 +11,26 @@
 #include "shell/webkit/web_views.h"
 
 namespace shell::webkit {
+namespace {
+
+// For a window that answers a new-window request: shown once WebKit has filled in the
+// request's window features, at the position the page asked for. WebKitGTK does not say
+// which features the page named; a position at the origin is taken as none.
+struct PendingWindow {
+    GtkWindow* window;
+    const Toolkit& toolkit;
+};
+
+void on_ready_to_show(WebKitWebView* web_view, gpointer share) {
+    const auto& [window, toolkit] = glib::shared_data<PendingWindow>(share);
+    GdkRectangle geometry{};
+    webkit_window_properties_get_geometry(webkit_web_view_get_window_properties(web_view),
+                                          &geometry);
+    if (geometry.x != 0 || geometry.y != 0) toolkit.place(window, {geometry.x, geometry.y});
+    toolkit.present(window);
+}
+
+}  // namespace
 
 base::Result<std::shared_ptr<Window>> create_shell_window(WindowSpec spec,
                                                           std::shared_ptr<RunEventQueue> events,
@@ -34,7 +55,8 @@ base::Result<std::shared_ptr<Window>> create_shell_window(WindowSpec spec,
     connect_page_reload(context, spec.url.href());
     if (answers_request) {
         // WebKit loads the request's target into the view itself once `create` returns it.
-        toolkit.show_when_ready(context);
+        glib::connect_shared(web_view.get(), "ready-to-show", G_CALLBACK(on_ready_to_show),
+                             std::make_shared<PendingWindow>(PendingWindow{window, toolkit}));
     } else {
         webkit_web_view_load_uri(web_view.get(), spec.url.href().c_str());
         toolkit.present(window);

@@ -17,10 +17,9 @@ struct Toolkit {
     // A new toplevel with the spec's label, title, sizes and position, holding `web_view` as
     // its only child, so the window's default size is the size of its content.
     GtkWindow* (*new_window)(const WindowSpec& spec, WebKitWebView* web_view);
+    void (*place)(GtkWindow* window, Position position);
     void (*present)(GtkWindow* window);
     void (*connect_window_events)(const std::shared_ptr<WindowContext>& context);
-    // Shows a window made for a new-window request once WebKit says it is ready.
-    void (*show_when_ready)(const std::shared_ptr<WindowContext>& context);
     SaveDialogHost save_dialog;
 };
 
