@@ -4,7 +4,6 @@
 
 #include "shell/gtk/error_dialog.h"
 #include "shell/gtk/toolkit.h"
-#include "shell/webkit/page_load_failures.h"
 #include "shell/webkit/shell_window.h"
 
 namespace shell::gtk {
@@ -36,14 +35,16 @@ base::Result<std::shared_ptr<Window>> GtkApp::create_window(WindowSpec spec) {
     return webkit::create_shell_window(std::move(spec), run_events(), take_warm_view(), toolkit());
 }
 
-void GtkApp::reload_failed_pages() {
+std::vector<WebKitWebView*> GtkApp::window_web_views() const {
+    std::vector<WebKitWebView*> web_views;
     GList* windows = gtk_window_list_toplevels();
     for (GList* item = windows; item; item = item->next) {
         GtkWidget* child =
             GTK_IS_BIN(item->data) ? gtk_bin_get_child(GTK_BIN(item->data)) : nullptr;
-        if (child && WEBKIT_IS_WEB_VIEW(child)) webkit::reload_if_failed(WEBKIT_WEB_VIEW(child));
+        if (child && WEBKIT_IS_WEB_VIEW(child)) web_views.push_back(WEBKIT_WEB_VIEW(child));
     }
     g_list_free(windows);
+    return web_views;
 }
 
 }  // namespace shell::gtk

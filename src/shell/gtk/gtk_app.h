@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "shell/webkit/web_app.h"
 
@@ -15,10 +16,10 @@ public:
     using WebApp::WebApp;
 
     base::Result<std::shared_ptr<Window>> create_window(WindowSpec spec) override;
-    void reload_failed_pages() override;
 
 protected:
     void run_main_loop() override;
+    std::vector<WebKitWebView*> window_web_views() const override;
     void quit_loop() override;
     void clear_screen() override;
     void show_dialog(const std::string& title, const std::string& text) override;

@@ -5,7 +5,6 @@
 #include "shell/glib/gobject_ref.h"
 #include "shell/gtk4/error_dialog.h"
 #include "shell/gtk4/toolkit.h"
-#include "shell/webkit/page_load_failures.h"
 #include "shell/webkit/shell_window.h"
 
 namespace shell::gtk4 {
@@ -40,14 +39,16 @@ base::Result<std::shared_ptr<Window>> GtkApp::create_window(WindowSpec spec) {
     return webkit::create_shell_window(std::move(spec), run_events(), take_warm_view(), toolkit());
 }
 
-void GtkApp::reload_failed_pages() {
+std::vector<WebKitWebView*> GtkApp::window_web_views() const {
+    std::vector<WebKitWebView*> web_views;
     GListModel* windows = gtk_window_get_toplevels();
     for (guint i = 0; i < g_list_model_get_n_items(windows); ++i) {
         auto window = glib::GObjectRef<GtkWindow>::adopt(
             static_cast<GtkWindow*>(g_list_model_get_item(windows, i)));
         GtkWidget* child = gtk_window_get_child(window.get());
-        if (child && WEBKIT_IS_WEB_VIEW(child)) webkit::reload_if_failed(WEBKIT_WEB_VIEW(child));
+        if (child && WEBKIT_IS_WEB_VIEW(child)) web_views.push_back(WEBKIT_WEB_VIEW(child));
     }
+    return web_views;
 }
 
 }  // namespace shell::gtk4

@@ -65,6 +65,8 @@ gboolean reload_now(gpointer data) {
 
 void on_web_process_terminated(WebKitWebView*, WebKitWebProcessTerminationReason reason,
                                gpointer share) {
+    // Only the program itself ends a page process through the API, when it ends.
+    if (reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API) return;
     auto& reload = glib::shared_data<PageReload>(share);
     base::write_stderr_line(page_process_end_line(end_of(reason)));
     const auto delay = reload.schedule.delay_after_end();
@@ -81,6 +83,10 @@ void connect_page_reload(const std::shared_ptr<WindowContext>& context, std::str
     glib::connect_shared(context->web_view, "notify::uri", G_CALLBACK(on_uri_changed), reload);
     glib::connect_shared(context->web_view, "web-process-terminated",
                          G_CALLBACK(on_web_process_terminated), reload);
+}
+
+void end_page_process(WebKitWebView* web_view) {
+    webkit_web_view_terminate_web_process(web_view);
 }
 
 }  // namespace shell::webkit

@@ -13,4 +13,7 @@ namespace shell::webkit {
 // open.
 void connect_page_reload(const std::shared_ptr<WindowContext>& context, std::string first_uri);
 
+// Ends the web process behind the view's page for the program's own end: no line, no reload.
+void end_page_process(WebKitWebView* web_view);
+
 }  // namespace shell::webkit

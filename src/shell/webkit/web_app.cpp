@@ -8,6 +8,8 @@
 #include "shell/glib/own_executable_linux.h"
 #include "shell/glib/process_end.h"
 #include "shell/glib/system_opener.h"
+#include "shell/webkit/page_load_failures.h"
+#include "shell/webkit/page_reload.h"
 #include "shell/webkit/web_engine_warm_up.h"
 
 namespace shell::webkit {
@@ -28,6 +30,9 @@ gboolean WebApp::on_first_work(gpointer app) {
 }
 
 void WebApp::end_process(int code) {
+    // The service has stopped by now. A page process left to notice the program's end by
+    // itself may first find its network process gone and say so on standard error.
+    for (WebKitWebView* web_view : window_web_views()) end_page_process(web_view);
     glib::end_process(code);
 }
 
@@ -72,6 +77,10 @@ std::unique_ptr<EventSource> WebApp::when_readable(int fd, std::function<void()>
 std::unique_ptr<EventSource> WebApp::after(std::chrono::milliseconds delay,
                                            std::function<void()> callback) {
     return glib::start_timer(delay, std::move(callback));
+}
+
+void WebApp::reload_failed_pages() {
+    for (WebKitWebView* web_view : window_web_views()) reload_if_failed(web_view);
 }
 
 void WebApp::open_in_browser(const url::Url& target) {

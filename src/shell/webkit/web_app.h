@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "shell/app.h"
 #include "shell/glib/gobject_ref.h"
@@ -31,6 +32,7 @@ public:
     std::unique_ptr<EventSource> when_readable(int fd, std::function<void()> callback) final;
     std::unique_ptr<EventSource> after(std::chrono::milliseconds delay,
                                        std::function<void()> callback) final;
+    void reload_failed_pages() final;
     void open_in_browser(const url::Url& target) final;
 
 protected:
@@ -39,6 +41,8 @@ protected:
     [[noreturn]] void end_process(int code) final;
 
     virtual void run_main_loop() = 0;
+    // The web views of the windows on screen or hidden for the exit.
+    virtual std::vector<WebKitWebView*> window_web_views() const = 0;
     // The error dialog, answered through the loop; dismiss_dialog closes one on screen.
     virtual void show_dialog(const std::string& title, const std::string& text) = 0;
     virtual void dismiss_dialog() = 0;
