@@ -14,7 +14,7 @@ namespace shell::webkit {
 
 // The calls in which GTK 3 and GTK 4 differ, for the window code both backends share.
 struct Toolkit {
-    // A new toplevel with the spec's label, title, sizes and position, holding `web_view` as
+    // A new toplevel with the WindowSpec's label, title, sizes and position, holding `web_view` as
     // its only child, so the window's default size is the size of its content.
     GtkWindow* (*new_window)(const WindowSpec& spec, WebKitWebView* web_view);
     void (*place)(GtkWindow* window, Position position);
