@@ -2,6 +2,7 @@
 
 #include <variant>
 
+#include "app/service_watch.h"
 #include "service/backend.h"
 #include "windows/main_window.h"
 
@@ -9,6 +10,7 @@ namespace app {
 
 void on_run_event(shell::App& app, const shell::RunEvent& event) {
     if (std::holds_alternative<shell::ExitEvent>(event)) {
+        if (auto* watch = app.state().find<ServiceWatch>()) watch->stop();
         if (auto* backend = app.state().find<service::Backend>()) backend->stop();
         return;
     }

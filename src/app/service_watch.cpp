@@ -9,8 +9,12 @@
 #include "base/signal_name.h"
 #include "base/stderr_line.h"
 #include "manifest/manifest.h"
+#include "service/access_token.h"
 #include "service/contract.h"
+#include "service/launch.h"
+#include "service/port_listener.h"
 #include "service/readiness.h"
+#include "windows/service_address.h"
 
 namespace app {
 namespace {
@@ -52,10 +56,17 @@ void ServiceWatch::watch() {
     end_watch_ = app_.when_readable(backend_.end_fd(), [this] { on_end(); });
 }
 
+void ServiceWatch::stop() {
+    stop_waiting();
+    retry_.reset();
+    ending_.reset();
+}
+
 void ServiceWatch::on_end() {
     const auto status = backend_.take_ended();
     if (!status) return watch();
     if (app_.exit_requested()) return;
+    app_.hold_requests();
     const std::string end = "caption service ended (" + describe_end(*status) + ")";
     base::write_stderr_line("Corvel preview: " + end + "; restarting");
     const bool came_back = !restarted_at_ || Clock::now() - *restarted_at_ >= settling_time;
@@ -71,12 +82,19 @@ void ServiceWatch::on_end() {
 // takes the same port and the windows' pages find it again.
 void ServiceWatch::restart() {
     retry_.reset();
-    auto child = service::spawn_with_pipes(command_);
+    // The service that failed may still hold the port in its grace period.
+    if (ending_ && !ending_->ended()) return ending_->when_ended([this] { restart(); });
+    ending_.reset();
+    ++starts_;
+    auto token = service::new_access_token();
+    if (!token) return failed(std::move(token).error());
+    access_token_ = std::move(token).value();
+    auto child = service::launch_service(command_, access_token_);
     if (!child) return failed(std::move(child).error());
-    const pid_t pid = child->pid();
+    service_pid_ = child->pid();
     backend_.adopt(std::move(child).value());
     auto announcement = service::start_readiness_monitor(backend_.take_output_pipes(),
-                                                         service::log_sink(log_, pid));
+                                                         service::log_sink(log_, service_pid_));
     if (!announcement) return failed(std::move(announcement).error());
     announcement_.emplace(std::move(announcement).value());
     announcement_watch_ =
@@ -96,7 +114,21 @@ void ServiceWatch::on_announcement_settled() {
             "Saved caption port is occupied. Close the other Corvel preview instance and try "
             "again."));
     }
-    restarted();
+    if (!service::port_held_only_by(service_pid_, port_)) {
+        return failed(base::Error("the caption port is held by another program"));
+    }
+    give_windows_access();
+}
+
+// The windows' requests go out again only once they carry the new service's token.
+void ServiceWatch::give_windows_access() {
+    app_.set_request_cookie(windows::service_access_cookie(access_token_),
+                            [this, start = starts_](base::Status stored) {
+                                if (start != starts_) return;
+                                if (!stored) return failed(std::move(stored).error());
+                                app_.release_requests();
+                                restarted();
+                            });
 }
 
 void ServiceWatch::restarted() {
@@ -107,7 +139,10 @@ void ServiceWatch::restarted() {
 
 void ServiceWatch::failed(base::Error error) {
     stop_waiting();
-    backend_.stop();
+    ++starts_;
+    if (auto service = backend_.release()) {
+        ending_ = std::make_unique<ServiceEnding>(app_, std::move(*service));
+    }
     const auto delay = policy_.after_failure(Clock::now());
     if (!delay) return give_up(error);
     retry_ = app_.after(*delay, [this] { restart(); });

@@ -4,8 +4,10 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "app/restart_policy.h"
+#include "app/service_ending.h"
 #include "base/error.h"
 #include "service/backend.h"
 #include "service/port_channel.h"
@@ -16,9 +18,11 @@
 namespace app {
 
 // Keeps the caption service running after the start: when it ends before the exit event,
-// it is started again as it was, on the port the windows use, while the windows stay as
-// they are. Everything happens on the event loop; nothing here blocks the windows but
-// stopping a service whose restart failed.
+// it is started again as it was, on the port the windows use, with a new access token,
+// while the windows stay as they are. From the end until the new service is known to hold
+// the port and the windows carry its token, their requests are held, so that nothing they
+// send can reach a program that took the port meanwhile. Everything happens on the event
+// loop, stopping a service whose restart failed too: nothing here blocks the windows.
 class ServiceWatch {
 public:
     // `command` starts the service on the port in use; `backend` owns the running service;
@@ -30,6 +34,8 @@ public:
 
     // Watches the service that runs now.
     void watch();
+    // At the exit: nothing more is started, and a failed service still ending is killed.
+    void stop();
 
 private:
     using Clock = std::chrono::steady_clock;
@@ -37,6 +43,7 @@ private:
     void on_end();
     void restart();
     void on_announcement_settled();
+    void give_windows_access();
     void restarted();
     void failed(base::Error error);
     void give_up(const base::Error& error);
@@ -51,7 +58,14 @@ private:
     // When the latest restarted service announced itself; one that ends soon after has not
     // really come back.
     std::optional<Clock::time_point> restarted_at_;
+    // The latest start: its process and its token, and how many starts there were, so that
+    // an answer meant for an earlier one is told apart.
+    pid_t service_pid_ = 0;
+    std::string access_token_;
+    unsigned starts_ = 0;
     std::optional<service::PortReceiver> announcement_;
+    // A service whose restart failed, until it has ended; the next start waits for that.
+    std::unique_ptr<ServiceEnding> ending_;
     std::unique_ptr<shell::EventSource> end_watch_;
     std::unique_ptr<shell::EventSource> announcement_watch_;
     std::unique_ptr<shell::EventSource> announcement_deadline_;

@@ -13,7 +13,9 @@
 #include "app/instance_lock.h"
 #include "app/service_watch.h"
 #include "base/unique_fd.h"
+#include "base/wakeup_fd.h"
 #include "manifest/manifest.h"
+#include "service/access_token.h"
 #include "service/backend.h"
 #include "service/contract.h"
 #include "service/launch.h"
@@ -28,9 +30,20 @@
 namespace app {
 namespace {
 
+constexpr std::string_view access_not_given =
+    "the windows could not be given access to the caption service";
+
 // The open, locked instance-lock file, as managed state keeps it until the process ends.
 struct InstanceLockFile {
     base::UniqueFd file;
+};
+
+// Whether the windows' cookie store has taken the access cookie; shared with the store's
+// answer, which may come after a failed start has ended the sequence.
+struct AccessStored {
+    explicit AccessStored(base::UniqueFd fd) : wakeup(std::move(fd)) {}
+    base::UniqueFd wakeup;
+    std::optional<base::Status> status;
 };
 
 // The start-up sequence. Its members are declared in the order the steps make them, so
@@ -42,11 +55,12 @@ public:
 
     SetupStatus run() {
         using Step = base::Status (StartupSequence::*)();
-        constexpr std::array<Step, 10> steps{
+        constexpr std::array<Step, 12> steps{
             &StartupSequence::create_app_data_dir, &StartupSequence::take_lock,
             &StartupSequence::check_runtime,       &StartupSequence::read_saved_port,
-            &StartupSequence::launch_service,      &StartupSequence::start_readers,
-            &StartupSequence::wait_for_port,       &StartupSequence::check_or_save_port,
+            &StartupSequence::launch_service,      &StartupSequence::give_windows_access,
+            &StartupSequence::start_readers,       &StartupSequence::wait_for_port,
+            &StartupSequence::check_or_save_port,  &StartupSequence::wait_for_access,
             &StartupSequence::open_main_window,    &StartupSequence::hand_over,
         };
         for (Step step : steps) {
@@ -96,11 +110,38 @@ private:
             url::file_url_from_path((runtime_.folder / service::preload_module_path).native());
         if (!preload) return base::Error("Invalid runtime preload path");
         preload_url_ = std::move(preload).value();
-        auto child = service::launch_service(runtime_, preload_url_, app_data_dir_, saved_port_);
+        auto token = service::new_access_token();
+        if (!token) return std::move(token).error();
+        access_token_ = std::move(token).value();
+        deadline_ = std::chrono::steady_clock::now() + service::announcement_wait_limit;
+        auto child = service::launch_service(
+            service::service_command(runtime_, preload_url_, app_data_dir_, saved_port_),
+            access_token_);
         if (!child) return std::move(child).error();
         service_pid_ = child->pid();
         backend_ = std::make_unique<service::Backend>(std::move(child).value());
         return base::Ok{};
+    }
+
+    // The cookie goes into the windows' store while the service starts, so that the first
+    // page the main window asks for already carries it.
+    base::Status give_windows_access() {
+        auto stored = base::make_wakeup_fd();
+        if (!stored) return std::move(stored).error();
+        access_stored_ = std::make_shared<AccessStored>(std::move(stored).value());
+        app_.set_request_cookie(windows::service_access_cookie(access_token_),
+                                [stored = access_stored_](base::Status status) {
+                                    stored->status = std::move(status);
+                                    base::wake(stored->wakeup);
+                                });
+        return base::Ok{};
+    }
+
+    base::Status wait_for_access() {
+        app_.wait_readable(access_stored_->wakeup.get(), deadline_);
+        if (app_.exit_requested()) return base::Error("quit while the service was starting");
+        if (!access_stored_->status) return base::Error(std::string(access_not_given));
+        return *access_stored_->status;
     }
 
     // A reader that cannot be started leaves the shell unable to supervise the service:
@@ -132,11 +173,10 @@ private:
 
     // The shell may use the wait to start its web engine, so the page shows sooner.
     base::Status wait_for_port() {
-        const auto deadline = std::chrono::steady_clock::now() + service::announcement_wait_limit;
-        app_.wait_readable(receiver_->settled_fd(), deadline);
+        app_.wait_readable(receiver_->settled_fd(), deadline_);
         // A quit from the system ends the start; the hook reports nothing then.
         if (app_.exit_requested()) return base::Error("quit while the service was starting");
-        const auto left = std::max(deadline - std::chrono::steady_clock::now(),
+        const auto left = std::max(deadline_ - std::chrono::steady_clock::now(),
                                    std::chrono::steady_clock::duration::zero());
         auto port = service::wait_for_port(*receiver_, left);
         if (!port) return std::move(port).error();
@@ -172,6 +212,10 @@ private:
     std::filesystem::path app_data_dir_;
     service::RuntimePaths runtime_;
     std::string preload_url_;
+    std::string access_token_;
+    // The announcement is awaited until then, and so is the windows' cookie.
+    std::chrono::steady_clock::time_point deadline_;
+    std::shared_ptr<AccessStored> access_stored_;
     std::optional<std::uint16_t> saved_port_;
     pid_t service_pid_ = 0;
     std::shared_ptr<service::ServiceLog> log_;

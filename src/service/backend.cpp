@@ -1,29 +1,14 @@
 #include "service/backend.h"
 
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <chrono>
-#include <string_view>
 #include <utility>
 
 #include "service/contract.h"
+#include "service/shutdown_request.h"
 
 namespace service {
 namespace {
-
-// Writes the whole line unless the service has gone; the end is closed in any case, so the
-// service reads the line and then the end of its input.
-void write_shutdown_line(base::UniqueFd input) {
-    std::string_view rest = shutdown_line;
-    while (!rest.empty()) {
-        const ssize_t written = ::write(input.get(), rest.data(), rest.size());
-        if (written < 0 && errno == EINTR) continue;
-        if (written <= 0) return;
-        rest.remove_prefix(static_cast<std::size_t>(written));
-    }
-}
 
 // Waits out the grace period for the process to end by itself, then kills it. Either way
 // it is reaped, so it does not stay defunct.
@@ -55,7 +40,7 @@ void Backend::stop() const {
         if (!owned) return;
         ChildProcess process = std::move(*owned);
         owned.reset();
-        if (process.input.valid()) write_shutdown_line(std::move(process.input));
+        request_shutdown(std::move(process.input));
         end_within_grace(process);
     });
 }
@@ -77,6 +62,10 @@ std::optional<std::optional<int>> Backend::take_ended() const {
 void Backend::adopt(ChildProcess process) const {
     stop();
     child.with([&process](std::optional<ChildProcess>& owned) { owned = std::move(process); });
+}
+
+std::optional<ChildProcess> Backend::release() {
+    return child.with([](std::optional<ChildProcess>& owned) { return std::exchange(owned, {}); });
 }
 
 OutputPipes Backend::take_output_pipes() {

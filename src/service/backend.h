@@ -30,6 +30,8 @@ public:
     // When the service has ended: reaps it, lets go of it and returns its wait status (none
     // when something else reaped it). Nothing while it runs or when none is owned.
     std::optional<std::optional<int>> take_ended() const;
+    // Lets go of the service, running or not, for the caller to end; none when none is owned.
+    std::optional<ChildProcess> release();
     // Owns a service started again after the last one ended; one still owned is stopped first.
     void adopt(ChildProcess process) const;
 

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <chrono>
+#include <cstddef>
 #include <string_view>
 
 // What the shell and the local caption service agree on, in one place.
@@ -23,6 +24,11 @@ inline constexpr std::array<std::string_view, 9> passed_environment = {
 inline constexpr std::string_view data_dir_setting = "STAGE_DATA_DIR";
 inline constexpr std::string_view static_dir_setting = "STAGE_STATIC_DIR";
 inline constexpr std::string_view port_setting = "STAGE_PORT";
+// The secret of one start of the service: only a request that carries it, as the cookie
+// below, is the program's own. Never on a command line, in a URL or in a file.
+inline constexpr std::string_view access_token_setting = "STAGE_ACCESS_TOKEN";
+inline constexpr std::string_view access_cookie_name = "stage_access";
+inline constexpr std::size_t access_token_bytes = 32;
 
 // The runtime folder in the resource directory, and the files in it, relative to it.
 inline constexpr std::string_view runtime_folder_name = "runtime";

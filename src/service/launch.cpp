@@ -32,11 +32,12 @@ ProcessDescription service_command(const RuntimePaths& runtime, const std::strin
     return command;
 }
 
-base::Result<ChildProcess> launch_service(const RuntimePaths& runtime,
-                                          const std::string& preload_url,
-                                          const std::filesystem::path& app_data_dir,
-                                          std::optional<std::uint16_t> saved_port) {
-    return spawn_with_pipes(service_command(runtime, preload_url, app_data_dir, saved_port));
+base::Result<ChildProcess> launch_service(const ProcessDescription& command,
+                                          std::string_view access_token) {
+    ProcessDescription with_token = command;
+    with_token.environment.push_back(
+        {std::string(access_token_setting), std::string(access_token)});
+    return spawn_with_pipes(with_token);
 }
 
 }  // namespace service

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "base/result.h"
 #include "service/child_process.h"
@@ -23,11 +24,10 @@ ProcessDescription service_command(const RuntimePaths& runtime, const std::strin
                                    const std::filesystem::path& app_data_dir,
                                    std::optional<std::uint16_t> saved_port);
 
-// Starts the caption service with a pipe on each standard stream. Failure: the operating
-// system's error, unchanged.
-base::Result<ChildProcess> launch_service(const RuntimePaths& runtime,
-                                          const std::string& preload_url,
-                                          const std::filesystem::path& app_data_dir,
-                                          std::optional<std::uint16_t> saved_port);
+// Starts the service that `command` describes, with a pipe on each standard stream and the
+// access token of this start as its last setting. Failure: the operating system's error,
+// unchanged.
+base::Result<ChildProcess> launch_service(const ProcessDescription& command,
+                                          std::string_view access_token);
 
 }  // namespace service

@@ -12,6 +12,7 @@
 #include "shell/context.h"
 #include "shell/events.h"
 #include "shell/managed_state.h"
+#include "shell/request_cookie.h"
 #include "shell/run_event_queue.h"
 #include "shell/window.h"
 
@@ -72,6 +73,19 @@ public:
     virtual std::unique_ptr<EventSource> when_readable(int fd, std::function<void()> callback) = 0;
     virtual std::unique_ptr<EventSource> after(std::chrono::milliseconds delay,
                                                std::function<void()> callback) = 0;
+
+    // Every window, the main one and each audience window, sends the cookie with each of its
+    // requests to the cookie's host, downloads included; it replaces an earlier one of the
+    // same name. It is host-only, for every path, HttpOnly (no page can read it), SameSite
+    // Strict and kept for the session only (never written to disk). `done` runs on the main
+    // thread once requests carry it, or with the reason they cannot.
+    virtual void set_request_cookie(const RequestCookie& cookie,
+                                    std::function<void(base::Status)> done) = 0;
+
+    // While requests are held, none of any window leaves the machine: pages see a network
+    // error, as when the service is away, and keep their state. Released, they go out again.
+    virtual void hold_requests() = 0;
+    virtual void release_requests() = 0;
 
     // Loads again the page of every window whose last page failed to load, as after the
     // service was away for a while. Pages that loaded are left alone.

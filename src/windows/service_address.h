@@ -4,6 +4,7 @@
 #include <string>
 
 #include "base/result.h"
+#include "shell/request_cookie.h"
 #include "url/url.h"
 
 namespace windows {
@@ -16,6 +17,10 @@ struct ServiceAddress {
 };
 
 base::Result<ServiceAddress> service_address(std::uint16_t port);
+
+// The cookie that lets the windows' requests in: the access token of the service's current
+// start, for the service's host.
+shell::RequestCookie service_access_cookie(std::string access_token);
 
 // True when the URL's origin serializes to exactly the given text.
 bool has_origin(const url::Url& target, const std::string& origin);

@@ -77,6 +77,24 @@ TEST_F(SetupTest, FirstStartSavesTheAnnouncedPortAndOpensTheMainWindowOnIt) {
     EXPECT_EQ(read_file(runtime_ / "stdin.txt"), "OV_SHUTDOWN\n");
 }
 
+TEST_F(SetupTest, TheWindowsCarryTheTokenTheServiceWasStartedWithAsItsCookie) {
+    shell::scripted::App app([](shell::App&) {}, script());
+
+    ASSERT_TRUE(app::setup(app).ok());
+
+    const std::string token = started()["env"]["STAGE_ACCESS_TOKEN"];
+    EXPECT_EQ(token.size(), 64u);
+    ASSERT_EQ(app.cookies().size(), 1u);
+    EXPECT_EQ(app.cookies()[0].name, "stage_access");
+    EXPECT_EQ(app.cookies()[0].value, token);
+    EXPECT_EQ(app.cookies()[0].host, "127.0.0.1");
+    for (const auto& argument : started()["argv"]) {
+        EXPECT_EQ(argument.get<std::string>().find(token), std::string::npos);
+    }
+    EXPECT_FALSE(app.requests_held());
+    app.state().find<service::Backend>()->stop();
+}
+
 TEST_F(SetupTest, ALaterStartAsksForTheSavedPortAndLeavesTheFileAlone) {
     write_file(connection_file(), "{ \"port\": 8080, \"note\": \"kept\" }\n");
     shell::scripted::App app([](shell::App&) {}, script());

@@ -29,11 +29,14 @@ test('a killed service is started again as it was, on the same port, and the pag
 
   assert.equal(restarted.port, service.port);
   assert.equal(restarted.stagePort, String(service.port));
-  const { STAGE_PORT: firstPort, ...firstEnvironment } = service.environment;
-  const { STAGE_PORT: secondPort, ...secondEnvironment } = restarted.environment;
+  const { STAGE_PORT: firstPort, STAGE_ACCESS_TOKEN: firstToken, ...firstEnvironment } = service.environment;
+  const { STAGE_PORT: secondPort, STAGE_ACCESS_TOKEN: secondToken, ...secondEnvironment } = restarted.environment;
   assert.equal(firstPort, '0');
   assert.equal(secondPort, String(service.port));
   assert.deepEqual(secondEnvironment, firstEnvironment);
+  assert.match(firstToken, /^[0-9a-f]{64}$/);
+  assert.match(secondToken, /^[0-9a-f]{64}$/);
+  assert.notEqual(secondToken, firstToken, 'a restart gets a new token');
   assert.deepEqual([restarted.argv0, restarted.execArgv, restarted.script, restarted.cwd],
     [service.argv0, service.execArgv, service.script, service.cwd]);
   await waitFor('the restart line', () => run.stderr.includes('\n'));

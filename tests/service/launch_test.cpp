@@ -75,7 +75,8 @@ protected:
 
     // Launches the service, gives it the input, and waits until it has recorded everything.
     void launch(std::optional<std::uint16_t> saved_port, const std::string& input = "") {
-        auto child = service::launch_service(runtime_, preload_url, data_dir_, saved_port);
+        auto child = service::launch_service(
+            service::service_command(runtime_, preload_url, data_dir_, saved_port), token);
         ASSERT_TRUE(child.ok()) << child.error().text();
         ASSERT_EQ(::write(child->input.get(), input.data(), input.size()),
                   static_cast<ssize_t>(input.size()));
@@ -89,9 +90,12 @@ protected:
 
     std::vector<std::string> settings(const std::string& port) const {
         return {"STAGE_DATA_DIR=" + (data_dir_ / "presentations").native(),
-                "STAGE_STATIC_DIR=" + (runtime_.folder / "dist").native(), "STAGE_PORT=" + port};
+                "STAGE_STATIC_DIR=" + (runtime_.folder / "dist").native(), "STAGE_PORT=" + port,
+                "STAGE_ACCESS_TOKEN=" + std::string(token)};
     }
 
+    static constexpr const char* token =
+        "00ff00ff00ff00ff00ff00ff00ff00ff00ff00ff00ff00ff00ff00ff00ff00ff";
     static constexpr const char* preload_url =
         "file:///tmp/Show%20Disk/Caf%C3%A9%20%C3%9C/runtime/desktop-runtime.mjs";
 
@@ -158,13 +162,15 @@ TEST_F(LaunchTest, TheServiceInheritsOnlyItsStandardStreams) {
 
 TEST_F(LaunchTest, ANodeThatCannotBeRunFailsWithTheOperatingSystemsError) {
     fs::permissions(runtime_.node, fs::perms(0644));
-    auto not_executable = service::launch_service(runtime_, preload_url, data_dir_, std::nullopt);
+    auto not_executable = service::launch_service(
+        service::service_command(runtime_, preload_url, data_dir_, std::nullopt), token);
     ASSERT_FALSE(not_executable.ok());
     EXPECT_EQ(not_executable.error().text(), std::strerror(EACCES));
 
     fs::permissions(runtime_.node, fs::perms(0755));
     const service::RuntimePaths gone{.folder = runtime_.folder / "gone", .node = runtime_.node};
-    auto no_folder = service::launch_service(gone, preload_url, data_dir_, std::nullopt);
+    auto no_folder = service::launch_service(
+        service::service_command(gone, preload_url, data_dir_, std::nullopt), token);
     ASSERT_FALSE(no_folder.ok());
     EXPECT_EQ(no_folder.error().text(), std::strerror(ENOENT));
 }

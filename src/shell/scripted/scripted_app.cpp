@@ -61,6 +61,11 @@ base::Result<std::shared_ptr<Window>> App::create_window(WindowSpec spec) {
     return std::shared_ptr<Window>(std::move(window));
 }
 
+void App::set_request_cookie(const RequestCookie& cookie, std::function<void(base::Status)> done) {
+    cookies_.push_back(cookie);
+    done(base::Ok{});
+}
+
 void App::wait_readable(int fd, std::chrono::steady_clock::time_point deadline) {
     base::wait_readable(fd, deadline);
 }

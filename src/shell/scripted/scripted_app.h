@@ -41,6 +41,11 @@ public:
     std::unique_ptr<EventSource> when_readable(int fd, std::function<void()> callback) override;
     std::unique_ptr<EventSource> after(std::chrono::milliseconds delay,
                                        std::function<void()> callback) override;
+    // The cookie is in place at once.
+    void set_request_cookie(const RequestCookie& cookie,
+                            std::function<void(base::Status)> done) override;
+    void hold_requests() override { requests_held_ = true; }
+    void release_requests() override { requests_held_ = false; }
     void reload_failed_pages() override {}
     void open_in_browser(const url::Url& target) override { opened_.push_back(target.href()); }
 
@@ -53,6 +58,8 @@ public:
     const std::vector<Dialog>& dialogs() const { return dialogs_; }
     const std::optional<int>& exit_code() const { return requested_exit_code(); }
     const std::vector<std::string>& opened_in_browser() const { return opened_; }
+    const std::vector<RequestCookie>& cookies() const { return cookies_; }
+    bool requests_held() const { return requests_held_; }
 
 protected:
     // The loop runs the first work (the start-up hook, the ready event), then delivers the
@@ -68,6 +75,8 @@ private:
     std::vector<WindowSpec> windows_;
     std::vector<Dialog> dialogs_;
     std::vector<std::string> opened_;
+    std::vector<RequestCookie> cookies_;
+    bool requests_held_ = false;
 };
 
 }  // namespace shell::scripted

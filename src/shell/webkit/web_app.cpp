@@ -10,6 +10,7 @@
 #include "shell/glib/system_opener.h"
 #include "shell/webkit/page_load_failures.h"
 #include "shell/webkit/page_reload.h"
+#include "shell/webkit/request_access.h"
 #include "shell/webkit/web_engine_warm_up.h"
 
 namespace shell::webkit {
@@ -77,6 +78,19 @@ std::unique_ptr<EventSource> WebApp::when_readable(int fd, std::function<void()>
 std::unique_ptr<EventSource> WebApp::after(std::chrono::milliseconds delay,
                                            std::function<void()> callback) {
     return glib::start_timer(delay, std::move(callback));
+}
+
+void WebApp::set_request_cookie(const RequestCookie& cookie,
+                                std::function<void(base::Status)> done) {
+    add_request_cookie(cookie, std::move(done));
+}
+
+void WebApp::hold_requests() {
+    hold_session_requests();
+}
+
+void WebApp::release_requests() {
+    release_session_requests();
 }
 
 void WebApp::reload_failed_pages() {

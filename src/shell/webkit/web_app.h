@@ -32,6 +32,10 @@ public:
     std::unique_ptr<EventSource> when_readable(int fd, std::function<void()> callback) final;
     std::unique_ptr<EventSource> after(std::chrono::milliseconds delay,
                                        std::function<void()> callback) final;
+    void set_request_cookie(const RequestCookie& cookie,
+                            std::function<void(base::Status)> done) final;
+    void hold_requests() final;
+    void release_requests() final;
     void reload_failed_pages() final;
     void open_in_browser(const url::Url& target) final;
 
