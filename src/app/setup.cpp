@@ -58,8 +58,8 @@ public:
         constexpr std::array<Step, 12> steps{
             &StartupSequence::create_app_data_dir, &StartupSequence::take_lock,
             &StartupSequence::check_runtime,       &StartupSequence::read_saved_port,
-            &StartupSequence::launch_service,      &StartupSequence::give_windows_access,
-            &StartupSequence::start_readers,       &StartupSequence::wait_for_port,
+            &StartupSequence::launch_service,      &StartupSequence::start_readers,
+            &StartupSequence::wait_for_port,       &StartupSequence::give_windows_access,
             &StartupSequence::check_or_save_port,  &StartupSequence::wait_for_access,
             &StartupSequence::open_main_window,    &StartupSequence::hand_over,
         };
@@ -123,8 +123,10 @@ private:
         return base::Ok{};
     }
 
-    // The cookie goes into the windows' store while the service starts, so that the first
-    // page the main window asks for already carries it.
+    // The cookie goes into the windows' store before the main window asks for its first
+    // page, and after the port wait, which the shell may use to start its web engine: asked
+    // before that, WebKitGTK 6.0 at times never answered, or sent none of the first page's
+    // requests.
     base::Status give_windows_access() {
         auto stored = base::make_wakeup_fd();
         if (!stored) return std::move(stored).error();
