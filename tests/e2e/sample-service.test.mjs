@@ -1,10 +1,11 @@
 // The program where the build put it, on the sample caption service it ships with: it must
 // find its runtime beside its real location and stop the service at quit.
 import assert from 'node:assert/strict';
-import { readdirSync, readFileSync } from 'node:fs';
+import { readFileSync } from 'node:fs';
 import path from 'node:path';
 import { test } from 'node:test';
 import { installBuilt, SAMPLE_RUNTIME } from './harness/program.mjs';
+import { fetchAsPresenter, servicePid } from './harness/service-token.mjs';
 import { waitFor } from './harness/wait.mjs';
 import { requestClose } from './harness/x-windows.mjs';
 import { useXSession } from './harness/x-session.mjs';
@@ -17,7 +18,7 @@ test('the program as built runs its bundled sample service and stops it at quit'
   const main = await run.window(session, 'main');
   // Saved before the main window opens.
   const { port } = JSON.parse(readFileSync(path.join(install.appDataDir, 'connection.json'), 'utf8'));
-  const page = await fetch(`http://127.0.0.1:${port}/`);
+  const page = await fetchAsPresenter(run.pid, `http://127.0.0.1:${port}/`);
   assert.equal(await page.text(), readFileSync(path.join(SAMPLE_RUNTIME, 'dist', 'index.html'), 'utf8'));
 
   await requestClose(session, main.id);
@@ -25,22 +26,8 @@ test('the program as built runs its bundled sample service and stops it at quit'
   await assert.rejects(fetch(`http://127.0.0.1:${port}/`), 'the service has ended with the program');
 });
 
-// The service the program started: its child that runs the service script (which names
-// itself orvanta-caption-service).
-function servicePid(programPid) {
-  for (const name of readdirSync('/proc').filter((entry) => /^\d+$/.test(entry))) {
-    try {
-      const stat = readFileSync(`/proc/${name}/stat`, 'utf8');
-      const parent = Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1]);
-      if (parent === programPid && /orvanta-caption-service|desktop-service\.mjs/.test(readFileSync(`/proc/${name}/cmdline`, 'utf8'))) return Number(name);
-    } catch {
-      // Ended meanwhile.
-    }
-  }
-  return undefined;
-}
-
-const sessionAt = (port) => fetch(`http://127.0.0.1:${port}/api/captions`).then((response) => response.json());
+const sessionAt = (programPid, port) =>
+  fetchAsPresenter(programPid, `http://127.0.0.1:${port}/api/captions`).then((response) => response.json());
 
 test('the live session survives a killed service and a quit followed by a new start', async (t) => {
   const install = await installBuilt(t);
@@ -51,7 +38,7 @@ test('the live session survives a killed service and a quit followed by a new st
   const port = connectionOf();
   const lines = [];
   for (const text of ['Good evening.', 'Welcome to the keynote.', 'Let us begin.']) {
-    const answer = await fetch(`http://127.0.0.1:${port}/api/captions/lines`, {
+    const answer = await fetchAsPresenter(first.pid, `http://127.0.0.1:${port}/api/captions/lines`, {
       method: 'POST',
       headers: { 'Content-Type': 'application/json' },
       body: JSON.stringify({ text }),
@@ -66,7 +53,7 @@ test('the live session survives a killed service and a quit followed by a new st
   const restarted = await waitFor('the restarted service', async () => {
     const pid = servicePid(first.pid);
     if (!pid || pid === killed) return undefined;
-    return sessionAt(port).catch(() => undefined);
+    return sessionAt(first.pid, port).catch(() => undefined);
   });
   assert.deepEqual(restarted.lines, lines);
 
@@ -75,5 +62,5 @@ test('the live session survives a killed service and a quit followed by a new st
 
   const second = install.launch(session);
   await second.window(session, 'main');
-  assert.deepEqual((await sessionAt(connectionOf())).lines, lines);
+  assert.deepEqual((await sessionAt(second.pid, connectionOf())).lines, lines);
 });

@@ -2,19 +2,22 @@
 // service's current start as a cookie no page can read, and while the service is restarted
 // nothing they send leaves until the new service is known to hold the port.
 import assert from 'node:assert/strict';
+import { readFileSync } from 'node:fs';
 import { readdir, readFile } from 'node:fs/promises';
 import path from 'node:path';
 import { test } from 'node:test';
 import { OtherUsersProgram } from './harness/other-user.mjs';
 import { Pages } from './harness/pages.mjs';
 import { isRunning } from './harness/processes.mjs';
-import { startShell } from './harness/program.mjs';
+import { installBuilt, startShell } from './harness/program.mjs';
+import { fetchAsPresenter } from './harness/service-token.mjs';
 import { waitFor } from './harness/wait.mjs';
-import { requestClose } from './harness/x-windows.mjs';
+import { requestClose, typeInto } from './harness/x-windows.mjs';
 import { useXSession } from './harness/x-session.mjs';
 
 const session = useXSession();
 const PORT_TAKER = new URL('./fixtures/port-taker.mjs', import.meta.url).pathname;
+const OTHER_USER_REQUESTS = new URL('./fixtures/other-user-requests.mjs', import.meta.url).pathname;
 
 function cookieOf(install, url) {
   return waitFor(`a request for ${url}`, () => install.requests().find((request) => request.url === url))
@@ -106,4 +109,35 @@ test('stopping a restarted service that failed leaves the windows free: an audie
   run.signal('SIGTERM');
   assert.deepEqual(await run.exited(), { code: 0, signal: null });
   assert.ok(run.services().every((each) => !isRunning(each.pid)), 'no service is left');
+});
+
+test('the sample service refuses another user everything, while the presenter\'s typed line gets through', async (t) => {
+  const install = await installBuilt(t);
+  const run = install.launch(session);
+  const main = await run.window(session, 'main');
+  const { port } = JSON.parse(readFileSync(path.join(install.appDataDir, 'connection.json'), 'utf8'));
+  const captions = async () => (await fetchAsPresenter(run.pid, `http://127.0.0.1:${port}/api/captions`)).json();
+
+  const other = new OtherUsersProgram(process.execPath, [OTHER_USER_REQUESTS, String(port)]);
+  t.after(() => other.stop());
+  const answers = JSON.parse(await waitFor('the other user\'s answers', () => other.lines[0]));
+  for (const [what, answer] of Object.entries(answers)) assert.equal(answer.status, 403, `${what}: ${JSON.stringify(answer)}`);
+
+  // Typed until the service shows it live: the page may not have its input ready at once.
+  const typed = 'Typed by the presenter';
+  await waitFor('the typed text to be live', async () => {
+    if ((await captions()).live === typed) return true;
+    await typeInto(session, main.id, 'key:Escape', typed);
+    return false;
+  }, { interval: 3000 });
+  await typeInto(session, main.id, 'key:Return');
+  await waitFor('the typed line', async () => (await captions()).lines.some((line) => line.text === typed));
+
+  const { lines } = await captions();
+  assert.deepEqual(lines.map((line) => line.text), [typed], 'nothing of the other user landed');
+  const journal = readFileSync(path.join(install.appDataDir, 'presentations', 'session.journal'), 'utf8');
+  assert.ok(journal.includes(typed));
+  assert.equal(journal.includes('INJECTED'), false);
+  await requestClose(session, main.id);
+  assert.deepEqual(await run.exited(), { code: 0, signal: null });
 });

@@ -12,7 +12,7 @@ import { useXSession } from './harness/x-session.mjs';
 
 const session = useXSession();
 
-test('the service gets the allow-listed variables as they are, its three settings and nothing else', async (t) => {
+test('the service gets the allow-listed variables as they are, its four settings and nothing else', async (t) => {
   const install = await installFixture(t);
   const tmp = path.join(install.root, 'tmp');
   const run = install.launch(session, {
@@ -23,12 +23,15 @@ test('the service gets the allow-listed variables as they are, its three setting
       Home: 'not the allow-listed name',
       STAGE_PORT: '4242',
       NODE_OPTIONS: '--no-warnings',
+      STAGE_ACCESS_TOKEN: 'not the shell\'s own',
     },
   });
   const service = await run.service();
   await run.window(session, 'main');
 
-  assert.deepEqual(service.environment, {
+  const { STAGE_ACCESS_TOKEN: token, ...environment } = service.environment;
+  assert.match(token, /^[0-9a-f]{64}$/);
+  assert.deepEqual(environment, {
     HOME: install.home,
     TMPDIR: tmp,
     LANG: '',

@@ -98,6 +98,12 @@ def check_no_display(program, home):
     assert result.stderr == NO_DISPLAY_LINE, f"standard error without a display: {result.stderr!r}"
 
 
+def access_token(pid):
+    entries = Path(f"/proc/{pid}/environ").read_bytes().split(b"\0")
+    token = next(entry for entry in entries if entry.startswith(b"STAGE_ACCESS_TOKEN="))
+    return token.split(b"=", 1)[1].decode()
+
+
 def session_environment(temporary):
     folders = {name: temporary / name for name in ("home", "data", "config", "cache", "run")}
     for folder in folders.values():
@@ -125,12 +131,16 @@ def check_service_runs(root, program, xvfb_run, temporary):
                                        if executable(pid) == os.path.realpath(program)), None),
                          "the program under xvfb-run")
         # The service renames its process, so it is known by its program and its folder.
-        wait_for(lambda: any(executable(pid) == node and working_directory(pid) == str(runtime)
-                             for pid in children(shell)),
-                 f"the program's child running {node} in {runtime}")
+        service = wait_for(lambda: next((pid for pid in children(shell)
+                                         if executable(pid) == node
+                                         and working_directory(pid) == str(runtime)), None),
+                           f"the program's child running {node} in {runtime}")
         wait_for(connection_file.exists, f"{connection_file}")
         port = json.loads(connection_file.read_text())["port"]
-        with urllib.request.urlopen(f"http://127.0.0.1:{port}/", timeout=DEADLINE_SECONDS) as page:
+        # The service lets in only requests with its token, as the program's windows send it.
+        request = urllib.request.Request(f"http://127.0.0.1:{port}/",
+                                         headers={"Cookie": f"stage_access={access_token(service)}"})
+        with urllib.request.urlopen(request, timeout=DEADLINE_SECONDS) as page:
             assert page.read() == (runtime / "dist/index.html").read_bytes(), \
                 f"the service on port {port} serves the unpacked presenter page"
 

@@ -63,3 +63,11 @@ export async function requestClose(session, id) {
 export async function pressReturn(session, id) {
   await output('xdotool', ['windowactivate', '--sync', id, 'key', '--clearmodifiers', 'Return'], xEnv(session));
 }
+
+// Keys as a person types them into the focused part of the window: each argument is text to
+// type, or a key name such as Return prefixed with "key:".
+export async function typeInto(session, id, ...input) {
+  const steps = input.flatMap((each) =>
+    each.startsWith('key:') ? ['key', '--clearmodifiers', each.slice(4)] : ['type', '--delay', '20', each]);
+  await output('xdotool', ['windowactivate', '--sync', id, ...steps], xEnv(session));
+}
