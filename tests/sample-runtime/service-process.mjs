@@ -87,6 +87,11 @@ export function launch(settings) {
   return service;
 }
 
+// Resolves once the service's standard error matches `pattern`.
+export function stderrMatches(service, pattern) {
+  return waitFor(() => pattern.test(service.output.stderr), service.exited, WAIT_DEADLINE_MS, () => `no ${pattern} on stderr: ${service.output.stderr}`);
+}
+
 // Polls a condition until it holds, the process ends, or the deadline passes.
 function waitFor(condition, exited, deadlineMs, describe) {
   return new Promise((resolve, reject) => {

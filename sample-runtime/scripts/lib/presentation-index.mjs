@@ -3,8 +3,9 @@
 // time of the file it sums up: at start a summary whose file changed, or a file without one
 // (saved by an earlier version of the service, or before a crash), is made again from the
 // file, one file at a time, after the service has announced itself.
-import { readFile, readdir, stat } from 'node:fs/promises';
+import { lstat, readdir } from 'node:fs/promises';
 import path from 'node:path';
+import { DamagedFileError, readRegularFile } from './safe-open.mjs';
 import { writeAtomically } from './storage.mjs';
 
 export const INDEX_NAME = 'index.json';
@@ -24,8 +25,12 @@ export async function buildIndex(directory) {
     const id = name.slice(0, -FILE_SUFFIX.length);
     if (!name.endsWith(FILE_SUFFIX) || !isPresentationId(id)) continue;
     const file = path.join(directory, name);
-    const info = await stat(file).catch(() => null);
-    if (!info?.isFile()) continue;
+    const info = await lstat(file).catch(() => null);
+    if (!info) continue;
+    if (!info.isFile()) {
+      console.error(`Saved presentation ${new DamagedFileError(file, info.isSymbolicLink() ? 'a symbolic link' : 'not a regular file').message}.`);
+      continue;
+    }
     const entry = known.get(id);
     if (entry && entry.size === info.size && entry.mtimeMs === info.mtimeMs) {
       entries.set(id, entry);
@@ -33,20 +38,23 @@ export async function buildIndex(directory) {
     }
     changed = true;
     // A file that is not a presentation of ours (damaged, copied by hand) is left out.
-    const presentation = await readFile(file, 'utf8').then(JSON.parse).catch(() => null);
+    const presentation = await readRegularFile(file).then((bytes) => JSON.parse(bytes.toString('utf8'))).catch(() => null);
     if (isPresentation(presentation, id)) entries.set(id, { summary: summarise(presentation), size: info.size, mtimeMs: info.mtimeMs });
   }
-  if (changed || entries.size !== known.size) await saveIndex(directory, entries).catch(() => {});
+  if (changed || entries.size !== known.size) {
+    await saveIndex(directory, entries).catch((error) => console.error(`Could not write the presentation index: ${error.message}`));
+  }
   return entries;
 }
 
 async function readIndexFile(directory) {
   try {
-    const saved = JSON.parse(await readFile(path.join(directory, INDEX_NAME), 'utf8'));
+    const saved = JSON.parse((await readRegularFile(path.join(directory, INDEX_NAME))).toString('utf8'));
     if (saved?.format !== INDEX_FORMAT || !Array.isArray(saved.entries)) return new Map();
     return new Map(saved.entries.filter(isEntry).map((entry) => [entry.summary.id, entry]));
-  } catch {
+  } catch (error) {
     // Missing or damaged: every file is summed up again.
+    if (error instanceof DamagedFileError) console.error(`Presentation index: ${error.message}.`);
     return new Map();
   }
 }

@@ -6,10 +6,11 @@
 // based on and is refused when that is no longer the current one; the changes to one
 // presentation are made one after another, so a deleted presentation stays deleted.
 import { randomUUID } from 'node:crypto';
-import { readFile, rm } from 'node:fs/promises';
+import { rm } from 'node:fs/promises';
 import path from 'node:path';
 import { HttpError } from './http-response.mjs';
 import { buildIndex, FILE_SUFFIX, isPresentation, isPresentationId, saveIndex, summarise } from './presentation-index.mjs';
+import { DamagedFileError, readRegularFile } from './safe-open.mjs';
 import { storageError, syncDirectory, writeAtomically } from './storage.mjs';
 
 // `onChange` hears of every saved or removed presentation: ({ changed: summary }) or
@@ -104,11 +105,12 @@ export function openPresentationStore(directory, { onChange = () => {} } = {}) {
       if (!isPresentationId(id)) return null;
       await ready;
       try {
-        const presentation = JSON.parse(await readFile(fileOf(id), 'utf8'));
+        const presentation = JSON.parse((await readRegularFile(fileOf(id))).toString('utf8'));
         if (!isPresentation(presentation, id)) return null;
         return { ...presentation, version: presentation.version ?? 1 };
       } catch (error) {
-        if (error.code === 'ENOENT' || error instanceof SyntaxError) return null;
+        if (error instanceof DamagedFileError) console.error(`Saved presentation ${error.message}.`);
+        if (error.code === 'ENOENT' || error instanceof SyntaxError || error instanceof DamagedFileError) return null;
         throw error;
       }
     },

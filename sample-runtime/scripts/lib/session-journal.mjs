@@ -7,16 +7,35 @@
 // for each finished line and {"type":"saved", "presentation"} whenever the session is saved.
 // A session that is replaced (a new session, an opened presentation) gets a new journal
 // written beside the old one and renamed over it, so either the old or the new one is whole.
-import { open, readFile } from 'node:fs/promises';
 import path from 'node:path';
+import { DamagedFileError, openForWriting, readRegularFile } from './safe-open.mjs';
 import { writeAtomically } from './storage.mjs';
 
 export const JOURNAL_NAME = 'session.journal';
 
 // Reads the journal the last run left (a missing one is an empty session) and opens it for
-// appending. Resolves to { state: { lines, presentation }, append, replace }.
+// appending. Resolves to { state: { lines, presentation }, append, replace }. A journal that is
+// not a regular file (a link, a folder) is damage: the session starts empty, the damage is
+// named on standard error, and every change is refused, so nothing is written through it.
 export async function openJournal(directory) {
   const file = path.join(directory, JOURNAL_NAME);
+  try {
+    return await openJournalFile(file);
+  } catch (error) {
+    if (!(error instanceof DamagedFileError)) throw error;
+    console.error(`Session journal: ${error.message}. Nothing can be saved until it is moved away.`);
+    return refusingJournal(error);
+  }
+}
+
+function refusingJournal(error) {
+  const refuse = async () => {
+    throw error;
+  };
+  return { state: { lines: [], presentation: null }, append: refuse, replace: refuse };
+}
+
+async function openJournalFile(file) {
   const { state, validBytes, tornBytes, skipped } = await restore(file);
   if (skipped > 0) console.error(`Session journal ${file}: skipped ${skipped} damaged record(s).`);
   if (tornBytes > 0) {
@@ -26,7 +45,7 @@ export async function openJournal(directory) {
   }
   // A journal without one whole record (none yet, or only a torn first one) starts afresh.
   if (validBytes === 0) await writeAtomically(file, journalText(state));
-  let handle = await open(file, 'r+');
+  let handle = await openForWriting(file);
   if (validBytes > 0 && tornBytes > 0) {
     await handle.truncate(validBytes);
     await handle.sync();
@@ -60,7 +79,7 @@ export async function openJournal(directory) {
     async replace(newState) {
       const stats = await writeAtomically(file, journalText(newState));
       const previous = handle;
-      handle = await open(file, 'r+');
+      handle = await openForWriting(file);
       size = stats.size;
       await previous.close().catch(() => {});
     },
@@ -78,7 +97,7 @@ export function journalText({ lines, presentation }) {
 async function restore(file) {
   let bytes;
   try {
-    bytes = await readFile(file);
+    bytes = await readRegularFile(file);
   } catch (error) {
     if (error.code === 'ENOENT') return { state: { lines: [], presentation: null }, validBytes: 0, tornBytes: 0, skipped: 0 };
     throw error;
