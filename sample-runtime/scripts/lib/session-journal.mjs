@@ -9,7 +9,7 @@
 // written beside the old one and renamed over it, so either the old or the new one is whole.
 import path from 'node:path';
 import { DamagedFileError, openForWriting, readRegularFile } from './safe-open.mjs';
-import { writeAtomically } from './storage.mjs';
+import { replaceFile, syncDirectory } from './storage.mjs';
 
 export const JOURNAL_NAME = 'session.journal';
 
@@ -43,21 +43,42 @@ async function openJournalFile(file) {
     // start on a line of its own.
     console.error(`Session journal ${file}: left out the last ${tornBytes} byte(s), an unfinished write.`);
   }
+  let handle;
+  let size;
+  // Set while the folder entry of the journal in use may not be on disk yet (the folder sync
+  // after switching journals failed): no record counts as kept until it is.
+  let entryUnsynced = false;
+  // Switches to a journal made by replaceFile. From its rename on it is the one at the path,
+  // so it is the one written from then on, whatever else fails.
+  const use = (replaced) => {
+    handle = replaced.handle;
+    size = replaced.info.size;
+    entryUnsynced = replaced.directoryError !== null;
+    if (entryUnsynced) console.error(`Session journal ${file}: its folder could not be synced (${replaced.directoryError.message}); lines wait until it can be.`);
+  };
+
   // A journal without one whole record (none yet, or only a torn first one) starts afresh.
-  if (validBytes === 0) await writeAtomically(file, journalText(state));
-  let handle = await openForWriting(file);
-  if (validBytes > 0 && tornBytes > 0) {
-    await handle.truncate(validBytes);
-    await handle.sync();
+  if (validBytes === 0) {
+    use(await replaceFile(file, journalText(state)));
+  } else {
+    handle = await openForWriting(file);
+    size = validBytes;
+    if (tornBytes > 0) {
+      await handle.truncate(validBytes);
+      await handle.sync();
+    }
   }
-  let size = validBytes > 0 ? validBytes : (await handle.stat()).size;
 
   return {
     state,
 
-    // Appends records and resolves once they are on disk. Callers do not overlap: the caption
-    // session hands its changes over one at a time.
+    // Appends records and resolves once they are on disk in the file at the journal's path.
+    // Callers do not overlap: the caption session hands its changes over one at a time.
     async append(...records) {
+      if (entryUnsynced) {
+        await syncDirectory(path.dirname(file));
+        entryUnsynced = false;
+      }
       const data = Buffer.from(records.map((record) => JSON.stringify(record) + '\n').join(''));
       try {
         for (let written = 0; written < data.length; ) {
@@ -75,12 +96,11 @@ async function openJournalFile(file) {
       }
     },
 
-    // Starts the journal again from a whole session.
+    // Starts the journal again from a whole session. Fails with the old journal still the one
+    // in use at the path, or switches for good.
     async replace(newState) {
-      const stats = await writeAtomically(file, journalText(newState));
       const previous = handle;
-      handle = await openForWriting(file);
-      size = stats.size;
+      use(await replaceFile(file, journalText(newState)));
       await previous.close().catch(() => {});
     },
   };

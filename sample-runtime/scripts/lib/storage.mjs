@@ -27,25 +27,37 @@ export function storageError(error, what) {
 // is created anew (never opened through a link planted under its name), and a target that is
 // not a regular file is left as it is. Resolves to the written file's stat.
 export async function writeAtomically(target, text) {
+  const { handle, info, directoryError } = await replaceFile(target, text);
+  await handle.close();
+  if (directoryError) throw directoryError;
+  return info;
+}
+
+// writeAtomically for a file that is written on afterwards: the new file stays open, so from
+// the rename on the handle is the file at `target`, with nothing left to open that could fail.
+// Fails, with `target` as it was, up to the rename; after it, a failed folder sync is handed
+// back as `directoryError` (the rename may not last a power cut until the folder is synced).
+// Resolves to { handle, info, directoryError }.
+export async function replaceFile(target, text) {
   const temporary = `${target}.${randomUUID()}${TEMPORARY_SUFFIX}`;
+  const handle = await open(temporary, 'wx', 0o600);
   let info;
   try {
-    const file = await open(temporary, 'wx', 0o600);
-    try {
-      await file.writeFile(text);
-      await file.sync();
-      info = await file.stat();
-    } finally {
-      await file.close();
-    }
+    await handle.writeFile(text);
+    await handle.sync();
+    info = await handle.stat();
     await requireNoLinkAt(target);
     await rename(temporary, target);
   } catch (error) {
+    await handle.close().catch(() => {});
     await rm(temporary, { force: true }).catch(() => {});
     throw error;
   }
-  await syncDirectory(path.dirname(target));
-  return info;
+  const directoryError = await syncDirectory(path.dirname(target)).then(
+    () => null,
+    (error) => error,
+  );
+  return { handle, info, directoryError };
 }
 
 export async function syncDirectory(directory) {
