@@ -36,6 +36,8 @@ async function main() {
   });
   store.ready.catch((error) => console.error(`The saved presentations in ${settings.dataDir} could not be read: ${error.message}`));
   const actions = sessionActions(bus, store);
+  // In turn before any change a page sends; the store is ready only after the announcement.
+  actions.keepWithinLimit().catch((error) => console.error(`The lines beyond a session's limit could not be kept apart: ${error.message}`));
   const findApiHandler = createRouter([...captionRoutes(bus, actions), ...exportRoutes(bus), ...presentationRoutes(store, actions)]);
   const handleRequest = createRequestHandler({ findApiHandler, serveStaticFile });
   const mayEnter = createAccessGate(settings.accessToken);

@@ -5,6 +5,7 @@
 // meanwhile, nothing is overwritten and the page offers what can be done instead.
 import { callApi, requestApi } from './api.js';
 import { confirmedBySecondClick } from './confirm-click.js';
+import { timeLabel } from './time-label.js';
 
 const dateFormat = new Intl.DateTimeFormat(undefined, { dateStyle: 'medium', timeStyle: 'short' });
 const timeFormat = new Intl.DateTimeFormat(undefined, { hour: '2-digit', minute: '2-digit' });
@@ -64,7 +65,7 @@ export function attachPresentations(elements, { transcript, notify }) {
   const notSaved = (error) => (/^Not saved:/.test(error.message) ? error.message : `Not saved: ${error.message}`);
   const savedNote = (summary) => {
     const count = summary.lineCount === 1 ? '1 line' : `${summary.lineCount} lines`;
-    return `Saved “${summary.title}” (${count}) at ${timeFormat.format(new Date(summary.updatedAt))}.`;
+    return `Saved “${summary.title}” (${count}) at ${timeLabel(timeFormat, summary.updatedAt)}.`;
   };
 
   async function saveAsNew(name) {
@@ -174,7 +175,7 @@ function entry(summary, isCurrent, { open, remove }) {
   const meta = document.createElement('p');
   meta.className = 'presentation__meta';
   const count = summary.lineCount === 1 ? '1 line' : `${summary.lineCount} lines`;
-  meta.textContent = `${count} · ${dateFormat.format(new Date(summary.updatedAt))}`;
+  meta.textContent = `${count} · ${timeLabel(dateFormat, summary.updatedAt)}`;
 
   const actions = document.createElement('div');
   actions.className = 'presentation__actions';

@@ -5,15 +5,12 @@
 // file, one file at a time, after the service has announced itself.
 import { lstat, readdir } from 'node:fs/promises';
 import path from 'node:path';
+import { FILE_SUFFIX, isPresentationId, readPresentationFile, summarise } from './presentation-file.mjs';
 import { DamagedFileError, readRegularFile } from './safe-open.mjs';
 import { writeAtomically } from './storage.mjs';
 
 export const INDEX_NAME = 'index.json';
 const INDEX_FORMAT = 1;
-const ID_PATTERN = /^[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}$/;
-export const FILE_SUFFIX = '.json';
-
-export const isPresentationId = (id) => ID_PATTERN.test(id);
 
 // Resolves once every file has its summary: a Map from id to
 // { summary: { id, title, createdAt, updatedAt, lineCount, version }, size, mtimeMs }.
@@ -25,21 +22,18 @@ export async function buildIndex(directory) {
     const id = name.slice(0, -FILE_SUFFIX.length);
     if (!name.endsWith(FILE_SUFFIX) || !isPresentationId(id)) continue;
     const file = path.join(directory, name);
+    // lstat: a link in a presentation's place is not summed up; reading it names the damage.
     const info = await lstat(file).catch(() => null);
     if (!info) continue;
-    if (!info.isFile()) {
-      console.error(`Saved presentation ${new DamagedFileError(file, info.isSymbolicLink() ? 'a symbolic link' : 'not a regular file').message}.`);
-      continue;
-    }
     const entry = known.get(id);
-    if (entry && entry.size === info.size && entry.mtimeMs === info.mtimeMs) {
+    if (info.isFile() && entry && entry.size === info.size && entry.mtimeMs === info.mtimeMs) {
       entries.set(id, entry);
       continue;
     }
     changed = true;
     // A file that is not a presentation of ours (damaged, copied by hand) is left out.
-    const presentation = await readRegularFile(file).then((bytes) => JSON.parse(bytes.toString('utf8'))).catch(() => null);
-    if (isPresentation(presentation, id)) entries.set(id, { summary: summarise(presentation), size: info.size, mtimeMs: info.mtimeMs });
+    const presentation = await readPresentationFile(file, id);
+    if (presentation) entries.set(id, { summary: summarise(presentation), size: info.size, mtimeMs: info.mtimeMs });
   }
   if (changed || entries.size !== known.size) {
     await saveIndex(directory, entries).catch((error) => console.error(`Could not write the presentation index: ${error.message}`));
@@ -62,22 +56,6 @@ async function readIndexFile(directory) {
 export function saveIndex(directory, entries) {
   const text = JSON.stringify({ format: INDEX_FORMAT, entries: [...entries.values()] });
   return writeAtomically(path.join(directory, INDEX_NAME), text + '\n');
-}
-
-export function isPresentation(value, id) {
-  return (
-    value?.id === id &&
-    typeof value.title === 'string' &&
-    typeof value.createdAt === 'string' &&
-    typeof value.updatedAt === 'string' &&
-    Array.isArray(value.lines) &&
-    (value.version === undefined || (Number.isInteger(value.version) && value.version >= 1))
-  );
-}
-
-// Files saved before presentations had versions are version 1.
-export function summarise({ id, title, createdAt, updatedAt, lines, version = 1 }) {
-  return { id, title, createdAt, updatedAt, lineCount: lines.length, version };
 }
 
 function isEntry(entry) {

@@ -9,8 +9,8 @@ import { randomUUID } from 'node:crypto';
 import { rm } from 'node:fs/promises';
 import path from 'node:path';
 import { HttpError } from './http-response.mjs';
-import { buildIndex, FILE_SUFFIX, isPresentation, isPresentationId, saveIndex, summarise } from './presentation-index.mjs';
-import { DamagedFileError, readRegularFile } from './safe-open.mjs';
+import { FILE_SUFFIX, isPresentationId, readPresentationFile, summarise } from './presentation-file.mjs';
+import { buildIndex, saveIndex } from './presentation-index.mjs';
 import { storageError, syncDirectory, writeAtomically } from './storage.mjs';
 
 // `onChange` hears of every saved or removed presentation: ({ changed: summary }) or
@@ -104,15 +104,7 @@ export function openPresentationStore(directory, { onChange = () => {} } = {}) {
     async read(id) {
       if (!isPresentationId(id)) return null;
       await ready;
-      try {
-        const presentation = JSON.parse((await readRegularFile(fileOf(id))).toString('utf8'));
-        if (!isPresentation(presentation, id)) return null;
-        return { ...presentation, version: presentation.version ?? 1 };
-      } catch (error) {
-        if (error instanceof DamagedFileError) console.error(`Saved presentation ${error.message}.`);
-        if (error.code === 'ENOENT' || error instanceof SyntaxError || error instanceof DamagedFileError) return null;
-        throw error;
-      }
+      return readPresentationFile(fileOf(id), id);
     },
 
     async create({ title, lines }) {

@@ -3,7 +3,7 @@
 // is ever thrown away by these: lines not yet saved are first saved as a presentation of their
 // own, and if that fails the session stays as it was.
 import { HttpError } from './http-response.mjs';
-import { TITLE_MAX_LENGTH } from './transcript.mjs';
+import { TITLE_MAX_LENGTH, TRANSCRIPT_MAX_LINES } from './transcript.mjs';
 import { storageError } from './storage.mjs';
 
 export function sessionActions(bus, store) {
@@ -64,6 +64,20 @@ export function sessionActions(bus, store) {
         return { summary: updated, link: linkOf(updated, lines.length) };
       });
       return summary;
+    },
+
+    // A session restored with more lines than a session may hold (a journal written by
+    // something else): the oldest lines beyond the limit are kept as presentations of their own,
+    // never dropped, and the session goes on with the newest, continuing no presentation.
+    async keepWithinLimit() {
+      if (bus.snapshot().lines.length <= TRANSCRIPT_MAX_LINES) return;
+      await bus.replace(async ({ lines, presentation }) => {
+        const excess = lines.length - TRANSCRIPT_MAX_LINES;
+        for (let start = 0; start < excess; start += TRANSCRIPT_MAX_LINES) {
+          await store.create({ title: autosaveTitle(presentation), lines: lines.slice(start, Math.min(start + TRANSCRIPT_MAX_LINES, excess)) });
+        }
+        return { lines: lines.slice(excess), presentation: null };
+      });
     },
 
     // A deleted presentation is no longer one the session continues.

@@ -8,10 +8,14 @@
 // A session that is replaced (a new session, an opened presentation) gets a new journal
 // written beside the old one and renamed over it, so either the old or the new one is whole.
 import path from 'node:path';
+import { isPresentationId, isVersion } from './presentation-file.mjs';
 import { DamagedFileError, openForWriting, readRegularFile } from './safe-open.mjs';
 import { replaceFile, syncDirectory } from './storage.mjs';
+import { storedLine, storedTitle } from './transcript.mjs';
 
 export const JOURNAL_NAME = 'session.journal';
+// A line record of the longest caption, every character written as an escape, is under 4 KiB.
+const RECORD_MAX_BYTES = 16 * 1024;
 
 // Reads the journal the last run left (a missing one is an empty session) and opens it for
 // appending. Resolves to { state: { lines, presentation }, append, replace }. A journal that is
@@ -125,13 +129,18 @@ async function restore(file) {
   const validBytes = bytes.lastIndexOf(0x0a) + 1;
   const state = { lines: [], presentation: null };
   let skipped = 0;
-  for (const text of bytes.toString('utf8', 0, validBytes).split('\n')) {
-    if (text === '') continue;
-    if (!applyRecord(state, text)) skipped += 1;
+  for (let start = 0; start < validBytes; ) {
+    const end = bytes.indexOf(0x0a, start);
+    // A record far longer than any we write is damage, passed over without being decoded.
+    const kept = end === start || (end - start <= RECORD_MAX_BYTES && applyRecord(state, bytes.toString('utf8', start, end)));
+    if (!kept) skipped += 1;
+    start = end + 1;
   }
   return { state, validBytes, tornBytes: bytes.length - validBytes, skipped };
 }
 
+// A record that breaks the rules a change sent now must meet is left out, so what was written
+// by something else (or damaged) is held to the same rules as a line the presenter sends.
 function applyRecord(state, text) {
   let record;
   try {
@@ -140,30 +149,42 @@ function applyRecord(state, text) {
     return false;
   }
   switch (record?.type) {
-    case 'session':
+    case 'session': {
+      const presentation = presentationLink(record.presentation);
+      if (presentation === undefined) return false;
       state.lines = [];
-      state.presentation = presentationLink(record.presentation);
+      state.presentation = presentation;
       return true;
-    case 'line':
-      if (typeof record.text !== 'string' || typeof record.at !== 'string') return false;
-      state.lines.push({ text: record.text, at: record.at });
+    }
+    case 'line': {
+      const line = storedLine(record);
+      if (line) state.lines.push(line);
+      return line !== null;
+    }
+    case 'saved': {
+      const presentation = presentationLink(record.presentation);
+      if (presentation === undefined) return false;
+      state.presentation = presentation;
       return true;
-    case 'saved':
-      state.presentation = presentationLink(record.presentation);
-      return true;
+    }
     default:
       return false;
   }
 }
 
+// The saved presentation a session continues, null for none, undefined for a damaged one.
 function presentationLink(value) {
+  if (value === null) return null;
+  const title = storedTitle(value?.title);
   if (
     typeof value?.id !== 'string' ||
-    typeof value.title !== 'string' ||
-    !Number.isInteger(value.version) ||
-    !Number.isInteger(value.savedLineCount)
+    !isPresentationId(value.id) ||
+    title === null ||
+    !isVersion(value.version) ||
+    !Number.isSafeInteger(value.savedLineCount) ||
+    value.savedLineCount < 0
   ) {
-    return null;
+    return undefined;
   }
-  return { id: value.id, title: value.title, version: value.version, savedLineCount: value.savedLineCount };
+  return { id: value.id, title, version: value.version, savedLineCount: value.savedLineCount };
 }

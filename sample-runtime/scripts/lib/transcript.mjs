@@ -67,13 +67,38 @@ export function requireObject(body) {
 const ISO_TIME = /^(\d{4})-(\d{2})-(\d{2})T(\d{2}):(\d{2})(?::(\d{2})(?:[.,]\d{1,9})?)?(?:Z|[+-](\d{2}):?(\d{2}))$/;
 
 function lineTime(value, now) {
-  const parts = typeof value === 'string' ? ISO_TIME.exec(value) : null;
-  const time = parts && validFields(parts) ? Date.parse(value.replace(',', '.')) : NaN;
+  const time = parseTime(value);
   if (Number.isNaN(time)) throw invalid('Each line needs "at", an ISO 8601 date and time such as 2026-03-01T18:00:04Z.');
   if (Math.abs(time - now) > LINE_TIME_SLACK_MS) {
     throw invalid(`A line's "at" (${value}) is more than a day away from this computer's clock.`);
   }
   return new Date(time).toISOString();
+}
+
+// Milliseconds since the epoch, or NaN for anything but an ISO 8601 time of that form.
+function parseTime(value) {
+  const parts = typeof value === 'string' ? ISO_TIME.exec(value) : null;
+  return parts && validFields(parts) ? Date.parse(value.replace(',', '.')) : NaN;
+}
+
+// What was written to disk earlier (the journal, a saved presentation) is held to the rules of
+// what is sent now, but for its age: a line kept last week is still a line. Each of these gives
+// null for a value that fails, and the value as it would have been stored otherwise.
+export function storedTime(value) {
+  const time = parseTime(value);
+  return Number.isNaN(time) ? null : new Date(time).toISOString();
+}
+
+export function storedLine(value) {
+  const at = storedTime(value?.at);
+  const text = typeof value?.text === 'string' ? cleanText(value.text) : '';
+  if (at === null || text === '' || text.length > CAPTION_MAX_LENGTH) return null;
+  return { text, at };
+}
+
+export function storedTitle(value) {
+  const title = typeof value === 'string' ? cleanText(value) : '';
+  return title === '' || title.length > TITLE_MAX_LENGTH ? null : title;
 }
 
 // Date.parse rolls 2026-02-30 over into March; a time that does not exist is refused instead.
