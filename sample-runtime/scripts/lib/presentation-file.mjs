@@ -13,8 +13,9 @@ const VERSION_MAX = 10 ** 15 - 1;
 export const isPresentationId = (id) => ID_PATTERN.test(id);
 export const isVersion = (value) => Number.isInteger(value) && value >= 1 && value <= VERSION_MAX;
 
-// Resolves to { id, title, createdAt, updatedAt, version, lines }, or null when there is no such
-// file or it is not a presentation of ours.
+// Resolves to { id, title, createdAt, updatedAt, version, lines } and, when a save of the live
+// session wrote it, savedBy: that session's id; or null when there is no such file or it is not
+// a presentation of ours.
 export async function readPresentationFile(file, id) {
   let value;
   try {
@@ -49,7 +50,8 @@ function checked(value, id) {
   if (value?.id !== id || title === null || createdAt === null || updatedAt === null || !isVersion(version)) return null;
   if (!Array.isArray(value.lines) || value.lines.length > TRANSCRIPT_MAX_LINES) return null;
   const lines = value.lines.map(storedLine).filter((line) => line !== null);
-  return { id, title, createdAt, updatedAt, version, lines };
+  const savedBy = isPresentationId(value.savedBy ?? '') ? { savedBy: value.savedBy } : {};
+  return { id, title, createdAt, updatedAt, version, ...savedBy, lines };
 }
 
 export function summarise({ id, title, createdAt, updatedAt, lines, version }) {

@@ -107,21 +107,22 @@ export function openPresentationStore(directory, { onChange = () => {} } = {}) {
       return readPresentationFile(fileOf(id), id);
     },
 
-    async create({ title, lines }) {
+    // `savedBy`: the id of the live session when it is the session that is saved.
+    async create({ title, lines, savedBy }) {
       await ready;
       const id = randomUUID();
       const now = new Date().toISOString();
-      return withLock(id, () => write({ id, title, createdAt: now, updatedAt: now, version: 1, lines }));
+      return withLock(id, () => write({ id, title, createdAt: now, updatedAt: now, version: 1, savedBy, lines }));
     },
 
     // Saves over presentation `id`, which must still be at one of the versions `expected`.
-    async update(id, expected, { title, lines }) {
+    async update(id, expected, { title, lines, savedBy }) {
       await ready;
       return withLock(id, () => {
         const { summary } = currentEntry(id);
         requireVersion(entries.get(id), expected);
         const updatedAt = new Date().toISOString();
-        return write({ id, title, createdAt: summary.createdAt, updatedAt, version: summary.version + 1, lines });
+        return write({ id, title, createdAt: summary.createdAt, updatedAt, version: summary.version + 1, savedBy, lines });
       });
     },
 

@@ -12,6 +12,17 @@ export function sessionActions(bus, store) {
     unsaved(session) ? store.create({ title: autosaveTitle(session.presentation), lines: [...session.lines] }) : null;
   const linkOf = ({ id, title, version }, savedLineCount) => ({ id, title, version, savedLineCount });
 
+  // A save of this very session that reached the presentation's file but not the journal (the
+  // service ended in between) is no one else's change: the versions `expected` are widened to
+  // take it in, unless that save set a title this one would revert unseen.
+  async function withOwnSave(id, expected, title, { sessionId, presentation }) {
+    if (sessionId === null) return expected;
+    const current = await store.read(id);
+    if (!current || expected.includes(current.version) || current.savedBy !== sessionId) return expected;
+    const basisTitle = expected.includes(presentation.version) ? presentation.title : undefined;
+    return current.title === title || current.title === basisTitle ? [...expected, current.version] : expected;
+  }
+
   // Replaces the session by what `next` gives, once the old one's unsaved lines are saved.
   async function replace(failure, next) {
     let autosaved = null;
@@ -46,8 +57,8 @@ export function sessionActions(bus, store) {
 
     // Resolves to the new presentation's summary; the session continues it from now on.
     async saveAsNew(title) {
-      const { summary } = await bus.linkTo(async ({ lines }) => {
-        const created = await store.create({ title, lines: [...lines] });
+      const { summary } = await bus.linkTo(async ({ sessionId, lines }) => {
+        const created = await store.create({ title, lines: [...lines], savedBy: sessionId ?? undefined });
         return { summary: created, link: linkOf(created, lines.length) };
       });
       return summary;
@@ -56,11 +67,13 @@ export function sessionActions(bus, store) {
     // Saves the session over the presentation it continues, which must still be at a version
     // in `expected`.
     async saveOver(id, expected, title) {
-      const { summary } = await bus.linkTo(async ({ lines, presentation }) => {
+      const { summary } = await bus.linkTo(async (session) => {
+        const { sessionId, lines, presentation } = session;
         if (presentation?.id !== id) {
           throw new HttpError(409, 'The session does not continue this presentation: save it as a new one, or open this one.');
         }
-        const updated = await store.update(id, expected, { title, lines: [...lines] });
+        const basis = await withOwnSave(id, expected, title, session);
+        const updated = await store.update(id, basis, { title, lines: [...lines], savedBy: sessionId ?? undefined });
         return { summary: updated, link: linkOf(updated, lines.length) };
       });
       return summary;

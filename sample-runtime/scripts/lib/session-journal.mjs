@@ -2,11 +2,13 @@
 // Every finished line is appended and flushed before the presenter's request is answered, so
 // a quit, a crash or a restart by the shell loses at most the line still being typed.
 //
-// Records: the first is {"type":"session", "startedAt", "presentation"}, where presentation is
-// the saved presentation the session continues (or null); then {"type":"line", "text", "at"}
+// Records: the first is {"type":"session", "id", "startedAt", "presentation"}, where id names
+// this session among all others (saved presentations name the session that saved them) and
+// presentation is the saved presentation the session continues (or null); then {"type":"line", "text", "at"}
 // for each finished line and {"type":"saved", "presentation"} whenever the session is saved.
 // A session that is replaced (a new session, an opened presentation) gets a new journal
 // written beside the old one and renamed over it, so either the old or the new one is whole.
+import { randomUUID } from 'node:crypto';
 import path from 'node:path';
 import { isPresentationId, isVersion } from './presentation-file.mjs';
 import { DamagedFileError, openForWriting, readRegularFile } from './safe-open.mjs';
@@ -18,7 +20,7 @@ export const JOURNAL_NAME = 'session.journal';
 const RECORD_MAX_BYTES = 16 * 1024;
 
 // Reads the journal the last run left (a missing one is an empty session) and opens it for
-// appending. Resolves to { state: { lines, presentation }, append, replace }. A journal that is
+// appending. Resolves to { state: { id, lines, presentation }, append, replace }. A journal that is
 // not a regular file (a link, a folder) is damage: the session starts empty, the damage is
 // named on standard error, and every change is refused, so nothing is written through it.
 export async function openJournal(directory) {
@@ -36,7 +38,7 @@ function refusingJournal(error) {
   const refuse = async () => {
     throw error;
   };
-  return { state: { lines: [], presentation: null }, append: refuse, replace: refuse };
+  return { state: { id: null, lines: [], presentation: null }, append: refuse, replace: refuse };
 }
 
 async function openJournalFile(file) {
@@ -63,6 +65,7 @@ async function openJournalFile(file) {
 
   // A journal without one whole record (none yet, or only a torn first one) starts afresh.
   if (validBytes === 0) {
+    state.id = randomUUID();
     use(await replaceFile(file, journalText(state)));
   } else {
     handle = await openForWriting(file);
@@ -100,19 +103,22 @@ async function openJournalFile(file) {
       }
     },
 
-    // Starts the journal again from a whole session. Fails with the old journal still the one
-    // in use at the path, or switches for good.
+    // Starts the journal again from a whole session ({ lines, presentation }), which gets a new
+    // id: resolves to it. Fails with the old journal still the one in use at the path, or
+    // switches for good.
     async replace(newState) {
+      const id = randomUUID();
       const previous = handle;
-      use(await replaceFile(file, journalText(newState)));
+      use(await replaceFile(file, journalText({ ...newState, id })));
       await previous.close().catch(() => {});
+      return id;
     },
   };
 }
 
-export function journalText({ lines, presentation }) {
+export function journalText({ id, lines, presentation }) {
   const records = [
-    { type: 'session', startedAt: new Date().toISOString(), presentation },
+    { type: 'session', id, startedAt: new Date().toISOString(), presentation },
     ...lines.map(({ text, at }) => ({ type: 'line', text, at })),
   ];
   return records.map((record) => JSON.stringify(record) + '\n').join('');
@@ -123,11 +129,11 @@ async function restore(file) {
   try {
     bytes = await readRegularFile(file);
   } catch (error) {
-    if (error.code === 'ENOENT') return { state: { lines: [], presentation: null }, validBytes: 0, tornBytes: 0, skipped: 0 };
+    if (error.code === 'ENOENT') return { state: { id: null, lines: [], presentation: null }, validBytes: 0, tornBytes: 0, skipped: 0 };
     throw error;
   }
   const validBytes = bytes.lastIndexOf(0x0a) + 1;
-  const state = { lines: [], presentation: null };
+  const state = { id: null, lines: [], presentation: null };
   let skipped = 0;
   for (let start = 0; start < validBytes; ) {
     const end = bytes.indexOf(0x0a, start);
@@ -152,6 +158,8 @@ function applyRecord(state, text) {
     case 'session': {
       const presentation = presentationLink(record.presentation);
       if (presentation === undefined) return false;
+      // Journals written before sessions had ids have none: their saves are not recognised.
+      state.id = typeof record.id === 'string' && isPresentationId(record.id) ? record.id : null;
       state.lines = [];
       state.presentation = presentation;
       return true;
