@@ -77,10 +77,10 @@ test('a presentation file that became a link is not opened, saved over or listed
   await rm(file);
   await symlink(victim, file);
 
-  assert.equal((await sendJson(first.origin, 'GET', `/api/presentations/${id}`)).status, 404);
   const over = await sendJson(first.origin, 'PUT', `/api/presentations/${id}`, { title: 'Through the link?', lines: [] }, { 'If-Match': '"1"' });
-  assert.equal(over.status, 500);
-  assert.equal(over.body.error, `Not saved: ${NOT_WRITABLE}`);
+  assert.equal(over.status, 404);
+  assert.equal((await sendJson(first.origin, 'GET', `/api/presentations/${id}`)).status, 404);
+  assert.deepEqual((await sendJson(first.origin, 'GET', '/api/presentations')).body, []);
   assert.equal(await readlink(file), victim);
   assert.equal(await readFile(victim, 'utf8'), copy);
   await first.stop();

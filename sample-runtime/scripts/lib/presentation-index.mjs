@@ -2,12 +2,14 @@
 // kept in memory and in index.json in the data folder, each with the size and modification
 // time of the file it sums up: at start a summary whose file changed, or a file without one
 // (saved by an earlier version of the service, or before a crash), is made again from the
-// file, one file at a time, after the service has announced itself.
+// file, one file at a time, after the service has announced itself. The index is only a cache
+// for the list: whenever a presentation's file is read, the file decides (see the store).
 import { lstat, readdir } from 'node:fs/promises';
 import path from 'node:path';
-import { FILE_SUFFIX, isPresentationId, readPresentationFile, summarise } from './presentation-file.mjs';
+import { FILE_SUFFIX, isPresentationId, isVersion, readPresentationFile, summarise } from './presentation-file.mjs';
 import { DamagedFileError, readRegularFile } from './safe-open.mjs';
 import { writeAtomically } from './storage.mjs';
+import { storedTime, storedTitle, TRANSCRIPT_MAX_LINES } from './transcript.mjs';
 
 export const INDEX_NAME = 'index.json';
 const INDEX_FORMAT = 1;
@@ -45,7 +47,8 @@ async function readIndexFile(directory) {
   try {
     const saved = JSON.parse((await readRegularFile(path.join(directory, INDEX_NAME))).toString('utf8'));
     if (saved?.format !== INDEX_FORMAT || !Array.isArray(saved.entries)) return new Map();
-    return new Map(saved.entries.filter(isEntry).map((entry) => [entry.summary.id, entry]));
+    const entries = saved.entries.map(cachedEntry).filter((entry) => entry !== null);
+    return new Map(entries.map((entry) => [entry.summary.id, entry]));
   } catch (error) {
     // Missing or damaged: every file is summed up again.
     if (error instanceof DamagedFileError) console.error(`Presentation index: ${error.message}.`);
@@ -58,16 +61,23 @@ export function saveIndex(directory, entries) {
   return writeAtomically(path.join(directory, INDEX_NAME), text + '\n');
 }
 
-function isEntry(entry) {
+// An entry is taken only as one the service could have written: the rules a presentation's file
+// is held to, applied to its summary. Whatever else it holds is dropped.
+function cachedEntry(entry) {
   const summary = entry?.summary;
-  return (
-    isPresentationId(summary?.id ?? '') &&
-    typeof summary.title === 'string' &&
-    typeof summary.createdAt === 'string' &&
-    typeof summary.updatedAt === 'string' &&
+  const valid =
+    typeof summary?.id === 'string' &&
+    isPresentationId(summary.id) &&
+    storedTitle(summary.title) === summary.title &&
+    storedTime(summary.createdAt) === summary.createdAt &&
+    storedTime(summary.updatedAt) === summary.updatedAt &&
     Number.isInteger(summary.lineCount) &&
-    Number.isInteger(summary.version) &&
+    summary.lineCount >= 0 &&
+    summary.lineCount <= TRANSCRIPT_MAX_LINES &&
+    isVersion(summary.version) &&
     Number.isFinite(entry.size) &&
-    Number.isFinite(entry.mtimeMs)
-  );
+    Number.isFinite(entry.mtimeMs);
+  if (!valid) return null;
+  const { id, title, createdAt, updatedAt, lineCount, version } = summary;
+  return { summary: { id, title, createdAt, updatedAt, lineCount, version }, size: entry.size, mtimeMs: entry.mtimeMs };
 }
