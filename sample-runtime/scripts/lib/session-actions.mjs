@@ -12,6 +12,15 @@ export function sessionActions(bus, store) {
     unsaved(session) ? store.create({ title: autosaveTitle(session.presentation), lines: [...session.lines] }) : null;
   const linkOf = ({ id, title, version }, savedLineCount) => ({ id, title, version, savedLineCount });
 
+  // The presentation that a save as new with this title would only repeat: the one this very
+  // session was saved as, under this title, with no line and no other change since. Or null.
+  async function repeatedSave(title, { sessionId, lines, presentation }) {
+    if (sessionId === null || !presentation || lines.length !== presentation.savedLineCount) return null;
+    const current = await store.read(presentation.id);
+    const same = current?.savedBy === sessionId && current.version === presentation.version && current.title === title;
+    return same ? current : null;
+  }
+
   // A save of this very session that reached the presentation's file but not the journal (the
   // service ended in between) is no one else's change: the versions `expected` are widened to
   // take it in, unless that save set a title this one would revert unseen.
@@ -55,11 +64,17 @@ export function sessionActions(bus, store) {
       return replace('No new session', async () => ({ lines: [], presentation: null }));
     },
 
-    // Resolves to the new presentation's summary; the session continues it from now on.
+    // Resolves to the new presentation's summary; the session continues it from now on. The
+    // same save again (a second click, a second page at the same moment) is a save over the
+    // presentation the first one made, so one session saved twice at once is one presentation.
     async saveAsNew(title) {
-      const { summary } = await bus.linkTo(async ({ sessionId, lines }) => {
-        const created = await store.create({ title, lines: [...lines], savedBy: sessionId ?? undefined });
-        return { summary: created, link: linkOf(created, lines.length) };
+      const { summary } = await bus.linkTo(async (session) => {
+        const { sessionId, lines } = session;
+        const repeated = await repeatedSave(title, session);
+        const saved = repeated
+          ? await store.update(repeated.id, [repeated.version], { title, lines: [...lines], savedBy: sessionId })
+          : await store.create({ title, lines: [...lines], savedBy: sessionId ?? undefined });
+        return { summary: saved, link: linkOf(saved, lines.length) };
       });
       return summary;
     },
