@@ -3,6 +3,7 @@
 // keeps the live session in a journal and saved presentations in the data directory. The
 // preload module (desktop-runtime.mjs) ends the process when the shell asks.
 import http from 'node:http';
+import { createAccessGate, refuseAccess } from './lib/access-gate.mjs';
 import { captionRoutes } from './lib/caption-routes.mjs';
 import { createCaptionBus } from './lib/caption-bus.mjs';
 import { exportRoutes } from './lib/export-routes.mjs';
@@ -35,8 +36,12 @@ async function main() {
   });
   store.ready.catch((error) => console.error(`The saved presentations in ${settings.dataDir} could not be read: ${error.message}`));
   const actions = sessionActions(bus, store);
+  // In turn before any change a page sends; the store is ready only after the announcement.
+  actions.keepWithinLimit().catch((error) => console.error(`The lines beyond a session's limit could not be kept apart: ${error.message}`));
   const findApiHandler = createRouter([...captionRoutes(bus, actions), ...exportRoutes(bus), ...presentationRoutes(store, actions)]);
-  const server = http.createServer(createRequestHandler({ findApiHandler, serveStaticFile }));
+  const handleRequest = createRequestHandler({ findApiHandler, serveStaticFile });
+  const mayEnter = createAccessGate(settings.accessToken);
+  const server = http.createServer((req, res) => (mayEnter(req) ? handleRequest(req, res) : refuseAccess(res)));
   const port = await listenOnLoopback(server, settings.port);
   // The shell reads the port from this line: its text is fixed.
   process.stdout.write(`Presentation computer: http://localhost:${port}\n`);

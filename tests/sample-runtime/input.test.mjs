@@ -1,6 +1,6 @@
 // What reaches audience screens and saved files is clean text: no control characters, no
-// terminal escape sequences, no bidirectional overrides or isolates; line times are real
-// ISO 8601 times near this computer's clock.
+// terminal escape sequences, no bidirectional marks, overrides or isolates, no tag characters,
+// and something visible; line times are real ISO 8601 times near this computer's clock.
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import { recent, sendJson, startService, temporaryDir } from './service-process.mjs';
@@ -15,7 +15,10 @@ const cases = [
   { sent: 'Pay \u202e000,01\u202c please', kept: 'Pay 000,01 please' },
   { sent: 'Isolate \u2066inside\u2069 \u2067rtl\u2069 \u2068first\u2069', kept: 'Isolate inside rtl first' },
   { sent: 'Embedding \u202aleft\u202b right\u202d', kept: 'Embedding left right' },
-  { sent: 'Arabic marks stay: \u200f\u0627\u0644\u200e', kept: 'Arabic marks stay: \u200f\u0627\u0644\u200e' },
+  { sent: 'Direction marks go: \u200f\u0627\u0644\u200e \u061c1', kept: 'Direction marks go: \u0627\u0644 1' },
+  { sent: 'Tags go: hi\u{e0001}\u{e0068}\u{e0069}\u{e007f}!', kept: 'Tags go: hi!' },
+  { sent: 'Joiners stay: \u0915\u094d\u200d\u0937 \u0645\u06cc\u200c\u062e\u0648\u0627\u0647\u0645 \u{1f469}\u200d\u{1f4bb} 1\ufe0f\u20e3', kept: 'Joiners stay: \u0915\u094d\u200d\u0937 \u0645\u06cc\u200c\u062e\u0648\u0627\u0647\u0645 \u{1f469}\u200d\u{1f4bb} 1\ufe0f\u20e3' },
+  { sent: 'Zero\u200bwidth space inside stays', kept: 'Zero\u200bwidth space inside stays' },
   { sent: 'Lone \ud800 surrogate', kept: 'Lone \ufffd surrogate' },
 ];
 
@@ -32,9 +35,16 @@ test('captions and titles lose control characters, escape sequences and bidirect
   assert.equal(saved.body.title, 'Keynote');
   assert.deepEqual((await sendJson(origin, 'GET', `/api/presentations/${saved.body.id}`)).body.lines.map((line) => line.text), ['Hi']);
 
-  // Nothing left once cleaned is nothing.
-  assert.equal((await sendJson(origin, 'POST', '/api/captions/lines', { text: '\u001b[0m\u202e\u0007' })).status, 400);
-  assert.equal((await sendJson(origin, 'POST', '/api/presentations', { title: '\u0007', lines: [] })).status, 400);
+  // Nothing visible left once cleaned is nothing: refused as a line or a title, empty as live text.
+  const invisible = ['\u001b[0m\u202e\u0007', '\u200b', '\u2060\ufeff', '\u200b \u200d \u200c', '\u200e\u200f', '\u{e0041}\u{e007f}', '\u3164', '\u0301'];
+  for (const text of invisible) {
+    const line = await sendJson(origin, 'POST', '/api/captions/lines', { text });
+    assert.deepEqual([line.status, line.body.error], [400, '"text" must hold something visible.'], JSON.stringify(text));
+    const title = await sendJson(origin, 'POST', '/api/presentations', { title: text, lines: [] });
+    assert.deepEqual([title.status, title.body.error], [400, '"title" must hold something visible.'], JSON.stringify(text));
+    await sendJson(origin, 'PUT', '/api/captions/live', { text });
+    assert.equal((await sendJson(origin, 'GET', '/api/captions')).body.live, '', JSON.stringify(text));
+  }
 });
 
 test('line times are ISO 8601 times within a day of the clock', async (t) => {

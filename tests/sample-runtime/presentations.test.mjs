@@ -80,18 +80,19 @@ test('a refused or failed save leaves the saved presentation as it was', async (
     assert.equal(await readFile(file, 'utf8'), saved);
   }
 
-  // A folder in the file's place makes the rename fail: the error is reported and nothing is
-  // left behind.
+  // A folder in the file's place is no presentation any more: nothing is saved into or over it,
+  // and nothing is left behind.
   const { id: blockedId } = (await sendJson(origin, 'POST', '/api/presentations', { title: 'Blocked', lines: [] })).body;
   const blocked = path.join(dataDir, `${blockedId}.json`);
   await rm(blocked);
   await mkdir(blocked);
   const failed = await sendJson(origin, 'PUT', `/api/presentations/${blockedId}`, { title: 'Blocked', lines: opening }, ifMatch(1));
-  assert.equal(failed.status, 500);
-  assert.match(failed.body.error, /^Not saved: /);
+  assert.equal(failed.status, 404);
+  assert.ok((await stat(blocked)).isDirectory());
 
   assert.deepEqual(presentationFiles(await readdir(dataDir)), [`${id}.json`, `${blockedId}.json`].sort());
-  assert.ok(!(await readdir(dataDir)).some((name) => name.endsWith('.tmp')));
+  // No presentation's twin is left behind (the index may be being written just now).
+  assert.ok(!(await readdir(dataDir)).some((name) => /^[0-9a-f-]{36}\.json\..*\.tmp$/.test(name)));
   assert.equal(await readFile(file, 'utf8'), saved);
 });
 
@@ -137,12 +138,18 @@ test('the list comes from the index, which is made again for files that changed'
   while (!(await readFile(indexFile, 'utf8').catch(() => '')).includes(id)) await new Promise((resolve) => setTimeout(resolve, 20));
   await first.stop();
 
-  // A summary whose file is as it was indexed is believed without reading the file.
+  // A summary whose file is as it was indexed is believed for the list without reading the
+  // file, but never for a change: the file decides, and the summary is made again from it.
   const index = JSON.parse(await readFile(indexFile, 'utf8'));
-  index.entries[0].summary.title = 'Title from the index';
+  Object.assign(index.entries[0].summary, { title: 'Title from the index', version: 7 });
   await writeFile(indexFile, JSON.stringify(index));
   const second = await startService(t, { dataDir });
-  assert.deepEqual((await list(second.origin)).map((summary) => summary.title), ['Title from the index']);
+  assert.deepEqual((await list(second.origin)).map((summary) => [summary.title, summary.version]), [['Title from the index', 7]]);
+  const lied = await sendJson(second.origin, 'PUT', `/api/presentations/${id}`, { title: 'Keynote', lines: opening }, ifMatch(7));
+  assert.equal(lied.status, 412);
+  assert.deepEqual([lied.body.current.title, lied.body.current.version], ['Keynote', 1]);
+  assert.deepEqual((await list(second.origin)).map((summary) => [summary.title, summary.version]), [['Keynote', 1]]);
+  assert.equal((await sendJson(second.origin, 'PUT', `/api/presentations/${id}`, { title: 'Keynote', lines: opening }, ifMatch(1))).status, 200);
   await second.stop();
 
   // A file changed since it was indexed is read again.

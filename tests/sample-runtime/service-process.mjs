@@ -1,6 +1,6 @@
 // Starts the sample service the way the desktop shell does: the runtime's node, the preload
 // module as a file URL after --import, the service script by path, the runtime folder as the
-// working directory, and an environment of HOME and the three settings only.
+// working directory, and an environment of HOME and the settings only.
 import { spawn } from 'node:child_process';
 import { mkdtemp, rm } from 'node:fs/promises';
 import http from 'node:http';
@@ -40,11 +40,19 @@ export async function startService(t, settings) {
 }
 
 // Starts the service without waiting for anything. A setting given as undefined is left out.
-// `preloads` are modules loaded before the service besides the runtime's own, and `extraEnv`
-// their settings (see fixtures/).
+// `accessToken` is the shell's secret (left out, as when started by hand). `preloads` are
+// modules loaded before the service besides the runtime's own, and `extraEnv` their settings
+// (see fixtures/).
 export function launch(settings) {
-  const { home, dataDir, staticDir, port, preloads = [], extraEnv = {} } = { staticDir: DIST_DIR, port: '0', ...settings };
-  const env = { HOME: home ?? dataDir, STAGE_DATA_DIR: dataDir, STAGE_STATIC_DIR: staticDir, STAGE_PORT: String(port), ...extraEnv };
+  const { home, dataDir, staticDir, port, accessToken, preloads = [], extraEnv = {} } = { staticDir: DIST_DIR, port: '0', ...settings };
+  const env = {
+    HOME: home ?? dataDir,
+    STAGE_DATA_DIR: dataDir,
+    STAGE_STATIC_DIR: staticDir,
+    STAGE_PORT: String(port),
+    STAGE_ACCESS_TOKEN: accessToken,
+    ...extraEnv,
+  };
   for (const name of Object.keys(env)) if (env[name] === undefined) delete env[name];
   const preload = pathToFileURL(path.join(RUNTIME_DIR, 'desktop-runtime.mjs')).href;
   const script = path.join(RUNTIME_DIR, 'scripts', 'desktop-service.mjs');
@@ -77,6 +85,11 @@ export function launch(settings) {
   running.add(service);
   exited.then(() => running.delete(service));
   return service;
+}
+
+// Resolves once the service's standard error matches `pattern`.
+export function stderrMatches(service, pattern) {
+  return waitFor(() => pattern.test(service.output.stderr), service.exited, WAIT_DEADLINE_MS, () => `no ${pattern} on stderr: ${service.output.stderr}`);
 }
 
 // Polls a condition until it holds, the process ends, or the deadline passes.

@@ -5,12 +5,14 @@
 // meanwhile, nothing is overwritten and the page offers what can be done instead.
 import { callApi, requestApi } from './api.js';
 import { confirmedBySecondClick } from './confirm-click.js';
+import { oneAtATime } from './one-at-a-time.js';
+import { timeLabel } from './time-label.js';
 
 const dateFormat = new Intl.DateTimeFormat(undefined, { dateStyle: 'medium', timeStyle: 'short' });
 const timeFormat = new Intl.DateTimeFormat(undefined, { hour: '2-digit', minute: '2-digit' });
 
 export function attachPresentations(elements, { transcript, notify }) {
-  const { list, empty, refresh, form, title, newSession, status } = elements;
+  const { list, empty, refresh, form, title, saveButton, newSession, status } = elements;
   // The presentation the session continues: { id, title, version, savedLineCount } or null.
   let continued = null;
   const summaries = new Map();
@@ -52,19 +54,29 @@ export function attachPresentations(elements, { transcript, notify }) {
     render();
   }
 
+  // The title field follows the presentation the session continues whenever its title changes
+  // on the service (saved from another page, the saved one opened), so a Save never puts back
+  // a title the page has not seen.
   function showContinued(presentation) {
-    const before = continued?.id;
+    const before = continued;
     continued = presentation;
-    if (presentation && presentation.id !== before) title.value = presentation.title;
+    if (presentation && (presentation.id !== before?.id || presentation.title !== before?.title)) title.value = presentation.title;
     if (!presentation && before) title.value = '';
     render();
   }
+
+  // Saving and opening one at a time: the Save button says so meanwhile. It stays enabled (and
+  // focused, if it was), only marked busy.
+  const oneSave = oneAtATime((busy) => {
+    saveButton.textContent = busy ? 'Saving…' : 'Save';
+    saveButton.setAttribute('aria-disabled', String(busy));
+  });
 
   const keptNote = (autosaved) => (autosaved ? ` The lines not yet saved were kept as “${autosaved.title}”.` : '');
   const notSaved = (error) => (/^Not saved:/.test(error.message) ? error.message : `Not saved: ${error.message}`);
   const savedNote = (summary) => {
     const count = summary.lineCount === 1 ? '1 line' : `${summary.lineCount} lines`;
-    return `Saved “${summary.title}” (${count}) at ${timeFormat.format(new Date(summary.updatedAt))}.`;
+    return `Saved “${summary.title}” (${count}) at ${timeLabel(timeFormat, summary.updatedAt)}.`;
   };
 
   async function saveAsNew(name) {
@@ -75,8 +87,7 @@ export function attachPresentations(elements, { transcript, notify }) {
     }
   }
 
-  async function save(event) {
-    event.preventDefault();
+  async function save() {
     if (transcript.lines().length === 0) {
       say('Nothing to save yet: finish a line first.', 'error');
       return;
@@ -93,11 +104,11 @@ export function attachPresentations(elements, { transcript, notify }) {
     } catch (error) {
       if (error.status === 412) {
         say(`Not saved: ${error.message}`, 'error', [
-          ['Open the saved one', () => openById(id, error.details.current?.title ?? continued?.title ?? '')],
-          ['Save as new', () => saveAsNew(name)],
+          ['Open the saved one', () => oneSave(() => openById(id, error.details.current?.title ?? continued?.title ?? ''))],
+          ['Save as new', () => oneSave(() => saveAsNew(name))],
         ]);
       } else if (error.status === 404 || error.status === 409) {
-        say(notSaved(error), 'error', [['Save as new', () => saveAsNew(name)]]);
+        say(notSaved(error), 'error', [['Save as new', () => oneSave(() => saveAsNew(name))]]);
       } else {
         say(notSaved(error), 'error');
       }
@@ -145,7 +156,10 @@ export function attachPresentations(elements, { transcript, notify }) {
     }
   }
 
-  form.addEventListener('submit', save);
+  form.addEventListener('submit', (event) => {
+    event.preventDefault();
+    oneSave(save);
+  });
   refresh.addEventListener('click', reload);
   newSession.addEventListener('click', startNewSession);
 
@@ -174,7 +188,7 @@ function entry(summary, isCurrent, { open, remove }) {
   const meta = document.createElement('p');
   meta.className = 'presentation__meta';
   const count = summary.lineCount === 1 ? '1 line' : `${summary.lineCount} lines`;
-  meta.textContent = `${count} · ${dateFormat.format(new Date(summary.updatedAt))}`;
+  meta.textContent = `${count} · ${timeLabel(dateFormat, summary.updatedAt)}`;
 
   const actions = document.createElement('div');
   actions.className = 'presentation__actions';

@@ -41,6 +41,7 @@ const presentations = attachPresentations(
     refresh: byId('presentations-refresh'),
     form: byId('save-form'),
     title: byId('save-title'),
+    saveButton: byId('save-button'),
     newSession: byId('new-session'),
     status: byId('save-status'),
   },

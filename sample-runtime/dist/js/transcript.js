@@ -1,4 +1,6 @@
 // The presenter's transcript: every finished line of the session with its time.
+import { timeLabel } from './time-label.js';
+
 const timeFormat = new Intl.DateTimeFormat(undefined, { hour: '2-digit', minute: '2-digit' });
 // Following the newest line only while the presenter has not scrolled up to read.
 const STICKY_PX = 48;
@@ -40,8 +42,8 @@ export function createTranscript({ list, empty, count }) {
 function item(line) {
   const entry = document.createElement('li');
   const time = document.createElement('time');
-  time.dateTime = line.at;
-  time.textContent = timeFormat.format(new Date(line.at));
+  time.textContent = timeLabel(timeFormat, line.at);
+  if (time.textContent !== '') time.dateTime = line.at;
   const text = document.createElement('span');
   text.textContent = line.text;
   entry.append(time, text);

@@ -7,7 +7,7 @@ import { storageError } from './storage.mjs';
 import { TRANSCRIPT_MAX_LINES } from './transcript.mjs';
 
 export function createCaptionBus(journal) {
-  let { lines, presentation } = journal.state;
+  let { id: sessionId, lines, presentation } = journal.state;
   let live = '';
   let snapshotCache = null;
   const subscribers = new Set();
@@ -72,7 +72,7 @@ export function createCaptionBus(journal) {
     replace(prepare) {
       return serially(async () => {
         const next = await prepare({ lines, presentation });
-        await journal.replace(next);
+        sessionId = await journal.replace(next);
         lines = [...next.lines];
         presentation = next.presentation;
         live = '';
@@ -84,11 +84,12 @@ export function createCaptionBus(journal) {
     },
 
     // Saves the session: `save` runs in turn with every other change, so no line arrives
-    // meanwhile, and gives { link } (the presentation the session now continues, with how many
-    // of its lines are saved), which is recorded in the journal.
+    // meanwhile, and gets { sessionId, lines, presentation } (sessionId null for a session
+    // journaled before sessions had one). It gives { link } (the presentation the session now
+    // continues, with how many of its lines are saved), which is recorded in the journal.
     linkTo(save) {
       return serially(async () => {
-        const result = await save({ lines, presentation });
+        const result = await save({ sessionId, lines, presentation });
         if (result.link === undefined) return result;
         await journal.append({ type: 'saved', presentation: result.link }).catch((error) => {
           throw storageError(error, 'Not saved');

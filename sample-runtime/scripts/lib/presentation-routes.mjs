@@ -6,7 +6,7 @@
 // If-None-Match gets 304 when nothing changed.
 import { readJsonBody } from './http-body.mjs';
 import { HttpError, sendJson, sendJsonText, sendNoContent, sendNotModified } from './http-response.mjs';
-import { isPresentationId } from './presentation-index.mjs';
+import { isPresentationId } from './presentation-file.mjs';
 import { versionTag } from './presentation-store.mjs';
 import { presentationTitle, requireObject, transcriptLines } from './transcript.mjs';
 

@@ -6,10 +6,11 @@
 // based on and is refused when that is no longer the current one; the changes to one
 // presentation are made one after another, so a deleted presentation stays deleted.
 import { randomUUID } from 'node:crypto';
-import { readFile, rm } from 'node:fs/promises';
+import { lstat, rm } from 'node:fs/promises';
 import path from 'node:path';
 import { HttpError } from './http-response.mjs';
-import { buildIndex, FILE_SUFFIX, isPresentation, isPresentationId, saveIndex, summarise } from './presentation-index.mjs';
+import { FILE_SUFFIX, isPresentationId, readPresentationFile, summarise } from './presentation-file.mjs';
+import { buildIndex, saveIndex } from './presentation-index.mjs';
 import { storageError, syncDirectory, writeAtomically } from './storage.mjs';
 
 // `onChange` hears of every saved or removed presentation: ({ changed: summary }) or
@@ -55,22 +56,44 @@ export function openPresentationStore(directory, { onChange = () => {} } = {}) {
     return result;
   };
 
-  const currentEntry = (id) => {
-    const entry = entries.get(id);
-    if (!entry) throw new HttpError(404, 'There is no such presentation.');
-    return entry;
-  };
   // `expected` lists the versions the change may be based on (those of its If-Match header).
-  const requireVersion = (entry, expected) => {
-    if (expected.includes(entry.summary.version)) return;
-    const { title, version } = entry.summary;
+  const requireVersion = (summary, expected) => {
+    if (expected.includes(summary.version)) return;
+    const { title, version } = summary;
     const basis = expected.length > 0 ? `version ${expected.join(' or ')}` : 'no version of it';
     throw new HttpError(
       412,
       `“${title}” was changed elsewhere: it is now at version ${version}, and this change was based on ${basis}.`,
       { ETag: versionTag(version) },
-      { current: entry.summary },
+      { current: summary },
     );
+  };
+
+  // The presentation as its file has it, or null. The file decides, never the list: an entry
+  // that disagrees with it (an index.json changed by hand, a file replaced) is made again from
+  // it. Called with the presentation's lock held, so no save of it comes in between.
+  async function fromFile(id) {
+    const presentation = await readPresentationFile(fileOf(id), id);
+    const known = entries.get(id);
+    if (!presentation) {
+      if (known) {
+        entries.delete(id);
+        changed({ removed: id });
+      }
+      return null;
+    }
+    const summary = summarise(presentation);
+    if (!known || !sameSummary(known.summary, summary)) {
+      const info = await lstat(fileOf(id)).catch(() => null);
+      entries.set(id, { summary, size: info?.size ?? -1, mtimeMs: info?.mtimeMs ?? -1 });
+      changed({ changed: summary });
+    }
+    return presentation;
+  }
+  const currentFile = async (id) => {
+    const presentation = await fromFile(id);
+    if (!presentation) throw new HttpError(404, 'There is no such presentation.');
+    return presentation;
   };
 
   async function write(presentation) {
@@ -103,38 +126,32 @@ export function openPresentationStore(directory, { onChange = () => {} } = {}) {
     async read(id) {
       if (!isPresentationId(id)) return null;
       await ready;
-      try {
-        const presentation = JSON.parse(await readFile(fileOf(id), 'utf8'));
-        if (!isPresentation(presentation, id)) return null;
-        return { ...presentation, version: presentation.version ?? 1 };
-      } catch (error) {
-        if (error.code === 'ENOENT' || error instanceof SyntaxError) return null;
-        throw error;
-      }
+      return withLock(id, () => fromFile(id));
     },
 
-    async create({ title, lines }) {
+    // `savedBy`: the id of the live session when it is the session that is saved.
+    async create({ title, lines, savedBy }) {
       await ready;
       const id = randomUUID();
       const now = new Date().toISOString();
-      return withLock(id, () => write({ id, title, createdAt: now, updatedAt: now, version: 1, lines }));
+      return withLock(id, () => write({ id, title, createdAt: now, updatedAt: now, version: 1, savedBy, lines }));
     },
 
     // Saves over presentation `id`, which must still be at one of the versions `expected`.
-    async update(id, expected, { title, lines }) {
+    async update(id, expected, { title, lines, savedBy }) {
       await ready;
-      return withLock(id, () => {
-        const { summary } = currentEntry(id);
-        requireVersion(entries.get(id), expected);
+      return withLock(id, async () => {
+        const current = await currentFile(id);
+        requireVersion(summarise(current), expected);
         const updatedAt = new Date().toISOString();
-        return write({ id, title, createdAt: summary.createdAt, updatedAt, version: summary.version + 1, lines });
+        return write({ id, title, createdAt: current.createdAt, updatedAt, version: current.version + 1, savedBy, lines });
       });
     },
 
     async remove(id, expected) {
       await ready;
       return withLock(id, async () => {
-        requireVersion(currentEntry(id), expected);
+        requireVersion(summarise(await currentFile(id)), expected);
         try {
           await rm(fileOf(id));
           await syncDirectory(directory);
@@ -149,3 +166,6 @@ export function openPresentationStore(directory, { onChange = () => {} } = {}) {
 }
 
 export const versionTag = (version) => `"${version}"`;
+
+const SUMMARY_FIELDS = ['id', 'title', 'createdAt', 'updatedAt', 'lineCount', 'version'];
+const sameSummary = (a, b) => SUMMARY_FIELDS.every((field) => a[field] === b[field]);

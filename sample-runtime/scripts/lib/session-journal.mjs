@@ -2,21 +2,46 @@
 // Every finished line is appended and flushed before the presenter's request is answered, so
 // a quit, a crash or a restart by the shell loses at most the line still being typed.
 //
-// Records: the first is {"type":"session", "startedAt", "presentation"}, where presentation is
-// the saved presentation the session continues (or null); then {"type":"line", "text", "at"}
+// Records: the first is {"type":"session", "id", "startedAt", "presentation"}, where id names
+// this session among all others (saved presentations name the session that saved them) and
+// presentation is the saved presentation the session continues (or null); then {"type":"line", "text", "at"}
 // for each finished line and {"type":"saved", "presentation"} whenever the session is saved.
 // A session that is replaced (a new session, an opened presentation) gets a new journal
 // written beside the old one and renamed over it, so either the old or the new one is whole.
-import { open, readFile } from 'node:fs/promises';
+import { randomUUID } from 'node:crypto';
 import path from 'node:path';
-import { writeAtomically } from './storage.mjs';
+import { isPresentationId, isVersion } from './presentation-file.mjs';
+import { DamagedFileError, openForWriting, readRegularFile } from './safe-open.mjs';
+import { replaceFile, syncDirectory } from './storage.mjs';
+import { storedLine, storedTitle } from './transcript.mjs';
 
 export const JOURNAL_NAME = 'session.journal';
+// A line record of the longest caption, every character written as an escape, is under 4 KiB.
+const RECORD_MAX_BYTES = 16 * 1024;
 
 // Reads the journal the last run left (a missing one is an empty session) and opens it for
-// appending. Resolves to { state: { lines, presentation }, append, replace }.
+// appending. Resolves to { state: { id, lines, presentation }, append, replace }. A journal that is
+// not a regular file (a link, a folder) is damage: the session starts empty, the damage is
+// named on standard error, and every change is refused, so nothing is written through it.
 export async function openJournal(directory) {
   const file = path.join(directory, JOURNAL_NAME);
+  try {
+    return await openJournalFile(file);
+  } catch (error) {
+    if (!(error instanceof DamagedFileError)) throw error;
+    console.error(`Session journal: ${error.message}. Nothing can be saved until it is moved away.`);
+    return refusingJournal(error);
+  }
+}
+
+function refusingJournal(error) {
+  const refuse = async () => {
+    throw error;
+  };
+  return { state: { id: null, lines: [], presentation: null }, append: refuse, replace: refuse };
+}
+
+async function openJournalFile(file) {
   const { state, validBytes, tornBytes, skipped } = await restore(file);
   if (skipped > 0) console.error(`Session journal ${file}: skipped ${skipped} damaged record(s).`);
   if (tornBytes > 0) {
@@ -24,21 +49,43 @@ export async function openJournal(directory) {
     // start on a line of its own.
     console.error(`Session journal ${file}: left out the last ${tornBytes} byte(s), an unfinished write.`);
   }
+  let handle;
+  let size;
+  // Set while the folder entry of the journal in use may not be on disk yet (the folder sync
+  // after switching journals failed): no record counts as kept until it is.
+  let entryUnsynced = false;
+  // Switches to a journal made by replaceFile. From its rename on it is the one at the path,
+  // so it is the one written from then on, whatever else fails.
+  const use = (replaced) => {
+    handle = replaced.handle;
+    size = replaced.info.size;
+    entryUnsynced = replaced.directoryError !== null;
+    if (entryUnsynced) console.error(`Session journal ${file}: its folder could not be synced (${replaced.directoryError.message}); lines wait until it can be.`);
+  };
+
   // A journal without one whole record (none yet, or only a torn first one) starts afresh.
-  if (validBytes === 0) await writeAtomically(file, journalText(state));
-  let handle = await open(file, 'r+');
-  if (validBytes > 0 && tornBytes > 0) {
-    await handle.truncate(validBytes);
-    await handle.sync();
+  if (validBytes === 0) {
+    state.id = randomUUID();
+    use(await replaceFile(file, journalText(state)));
+  } else {
+    handle = await openForWriting(file);
+    size = validBytes;
+    if (tornBytes > 0) {
+      await handle.truncate(validBytes);
+      await handle.sync();
+    }
   }
-  let size = validBytes > 0 ? validBytes : (await handle.stat()).size;
 
   return {
     state,
 
-    // Appends records and resolves once they are on disk. Callers do not overlap: the caption
-    // session hands its changes over one at a time.
+    // Appends records and resolves once they are on disk in the file at the journal's path.
+    // Callers do not overlap: the caption session hands its changes over one at a time.
     async append(...records) {
+      if (entryUnsynced) {
+        await syncDirectory(path.dirname(file));
+        entryUnsynced = false;
+      }
       const data = Buffer.from(records.map((record) => JSON.stringify(record) + '\n').join(''));
       try {
         for (let written = 0; written < data.length; ) {
@@ -56,20 +103,22 @@ export async function openJournal(directory) {
       }
     },
 
-    // Starts the journal again from a whole session.
+    // Starts the journal again from a whole session ({ lines, presentation }), which gets a new
+    // id: resolves to it. Fails with the old journal still the one in use at the path, or
+    // switches for good.
     async replace(newState) {
-      const stats = await writeAtomically(file, journalText(newState));
+      const id = randomUUID();
       const previous = handle;
-      handle = await open(file, 'r+');
-      size = stats.size;
+      use(await replaceFile(file, journalText({ ...newState, id })));
       await previous.close().catch(() => {});
+      return id;
     },
   };
 }
 
-export function journalText({ lines, presentation }) {
+export function journalText({ id, lines, presentation }) {
   const records = [
-    { type: 'session', startedAt: new Date().toISOString(), presentation },
+    { type: 'session', id, startedAt: new Date().toISOString(), presentation },
     ...lines.map(({ text, at }) => ({ type: 'line', text, at })),
   ];
   return records.map((record) => JSON.stringify(record) + '\n').join('');
@@ -78,21 +127,26 @@ export function journalText({ lines, presentation }) {
 async function restore(file) {
   let bytes;
   try {
-    bytes = await readFile(file);
+    bytes = await readRegularFile(file);
   } catch (error) {
-    if (error.code === 'ENOENT') return { state: { lines: [], presentation: null }, validBytes: 0, tornBytes: 0, skipped: 0 };
+    if (error.code === 'ENOENT') return { state: { id: null, lines: [], presentation: null }, validBytes: 0, tornBytes: 0, skipped: 0 };
     throw error;
   }
   const validBytes = bytes.lastIndexOf(0x0a) + 1;
-  const state = { lines: [], presentation: null };
+  const state = { id: null, lines: [], presentation: null };
   let skipped = 0;
-  for (const text of bytes.toString('utf8', 0, validBytes).split('\n')) {
-    if (text === '') continue;
-    if (!applyRecord(state, text)) skipped += 1;
+  for (let start = 0; start < validBytes; ) {
+    const end = bytes.indexOf(0x0a, start);
+    // A record far longer than any we write is damage, passed over without being decoded.
+    const kept = end === start || (end - start <= RECORD_MAX_BYTES && applyRecord(state, bytes.toString('utf8', start, end)));
+    if (!kept) skipped += 1;
+    start = end + 1;
   }
   return { state, validBytes, tornBytes: bytes.length - validBytes, skipped };
 }
 
+// A record that breaks the rules a change sent now must meet is left out, so what was written
+// by something else (or damaged) is held to the same rules as a line the presenter sends.
 function applyRecord(state, text) {
   let record;
   try {
@@ -101,30 +155,44 @@ function applyRecord(state, text) {
     return false;
   }
   switch (record?.type) {
-    case 'session':
+    case 'session': {
+      const presentation = presentationLink(record.presentation);
+      if (presentation === undefined) return false;
+      // Journals written before sessions had ids have none: their saves are not recognised.
+      state.id = typeof record.id === 'string' && isPresentationId(record.id) ? record.id : null;
       state.lines = [];
-      state.presentation = presentationLink(record.presentation);
+      state.presentation = presentation;
       return true;
-    case 'line':
-      if (typeof record.text !== 'string' || typeof record.at !== 'string') return false;
-      state.lines.push({ text: record.text, at: record.at });
+    }
+    case 'line': {
+      const line = storedLine(record);
+      if (line) state.lines.push(line);
+      return line !== null;
+    }
+    case 'saved': {
+      const presentation = presentationLink(record.presentation);
+      if (presentation === undefined) return false;
+      state.presentation = presentation;
       return true;
-    case 'saved':
-      state.presentation = presentationLink(record.presentation);
-      return true;
+    }
     default:
       return false;
   }
 }
 
+// The saved presentation a session continues, null for none, undefined for a damaged one.
 function presentationLink(value) {
+  if (value === null) return null;
+  const title = storedTitle(value?.title);
   if (
     typeof value?.id !== 'string' ||
-    typeof value.title !== 'string' ||
-    !Number.isInteger(value.version) ||
-    !Number.isInteger(value.savedLineCount)
+    !isPresentationId(value.id) ||
+    title === null ||
+    !isVersion(value.version) ||
+    !Number.isSafeInteger(value.savedLineCount) ||
+    value.savedLineCount < 0
   ) {
-    return null;
+    return undefined;
   }
-  return { id: value.id, title: value.title, version: value.version, savedLineCount: value.savedLineCount };
+  return { id: value.id, title, version: value.version, savedLineCount: value.savedLineCount };
 }

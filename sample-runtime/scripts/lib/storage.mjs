@@ -5,11 +5,13 @@ import { randomUUID } from 'node:crypto';
 import { mkdir, open, readdir, rename, rm, stat } from 'node:fs/promises';
 import path from 'node:path';
 import { HttpError } from './http-response.mjs';
+import { requireNoLinkAt } from './safe-open.mjs';
 
 export const TEMPORARY_SUFFIX = '.tmp';
 
 const FULL = new Set(['ENOSPC', 'EDQUOT']);
-const NOT_WRITABLE = new Set(['EACCES', 'EPERM', 'EROFS']);
+// EDAMAGED: a link or a folder stands where one of our files should be.
+const NOT_WRITABLE = new Set(['EACCES', 'EPERM', 'EROFS', 'EDAMAGED']);
 
 // A refusal for a write that failed; `what` is how the answer begins ("Not saved").
 export function storageError(error, what) {
@@ -21,24 +23,41 @@ export function storageError(error, what) {
 }
 
 // The text goes to a temporary file that replaces the target only once it is complete and on
-// disk; the folder is synced too, so the rename itself survives a power cut.
+// disk; the folder is synced too, so the rename itself survives a power cut. The temporary file
+// is created anew (never opened through a link planted under its name), and a target that is
+// not a regular file is left as it is. Resolves to the written file's stat.
 export async function writeAtomically(target, text) {
+  const { handle, info, directoryError } = await replaceFile(target, text);
+  await handle.close();
+  if (directoryError) throw directoryError;
+  return info;
+}
+
+// writeAtomically for a file that is written on afterwards: the new file stays open, so from
+// the rename on the handle is the file at `target`, with nothing left to open that could fail.
+// Fails, with `target` as it was, up to the rename; after it, a failed folder sync is handed
+// back as `directoryError` (the rename may not last a power cut until the folder is synced).
+// Resolves to { handle, info, directoryError }.
+export async function replaceFile(target, text) {
   const temporary = `${target}.${randomUUID()}${TEMPORARY_SUFFIX}`;
+  const handle = await open(temporary, 'wx', 0o600);
+  let info;
   try {
-    const file = await open(temporary, 'wx', 0o600);
-    try {
-      await file.writeFile(text);
-      await file.sync();
-    } finally {
-      await file.close();
-    }
+    await handle.writeFile(text);
+    await handle.sync();
+    info = await handle.stat();
+    await requireNoLinkAt(target);
     await rename(temporary, target);
   } catch (error) {
+    await handle.close().catch(() => {});
     await rm(temporary, { force: true }).catch(() => {});
     throw error;
   }
-  await syncDirectory(path.dirname(target));
-  return stat(target);
+  const directoryError = await syncDirectory(path.dirname(target)).then(
+    () => null,
+    (error) => error,
+  );
+  return { handle, info, directoryError };
 }
 
 export async function syncDirectory(directory) {
@@ -64,7 +83,7 @@ export async function prepareDataFolder(directory) {
     await Promise.all(leftovers.map((name) => rm(path.join(directory, name), { force: true })));
     // A file of our own written and removed again proves the folder takes writes now.
     const probe = path.join(directory, `.write-test-${process.pid}${TEMPORARY_SUFFIX}`);
-    const handle = await open(probe, 'w', 0o600);
+    const handle = await open(probe, 'wx', 0o600);
     try {
       await handle.writeFile('ok\n');
       await handle.sync();
