@@ -45,12 +45,14 @@ std::string describe_end(std::optional<int> wait_status) {
 
 ServiceWatch::ServiceWatch(shell::App& app, service::Backend& backend,
                            service::ProcessDescription command, std::uint16_t port,
-                           std::shared_ptr<service::ServiceLog> log)
+                           std::shared_ptr<service::ServiceLog> log,
+                           std::function<Clock::time_point()> now)
     : app_(app),
       backend_(backend),
       command_(std::move(command)),
       port_(port),
-      log_(std::move(log)) {}
+      log_(std::move(log)),
+      now_(std::move(now)) {}
 
 void ServiceWatch::watch() {
     end_watch_ = app_.when_readable(backend_.end_fd(), [this] { on_end(); });
@@ -69,7 +71,7 @@ void ServiceWatch::on_end() {
     app_.hold_requests();
     const std::string end = "caption service ended (" + describe_end(*status) + ")";
     base::write_stderr_line("Corvel preview: " + end + "; restarting");
-    const bool came_back = !restarted_at_ || Clock::now() - *restarted_at_ >= settling_time;
+    const bool came_back = !restarted_at_ || now_() - *restarted_at_ >= settling_time;
     restarted_at_.reset();
     if (came_back) {
         restart();
@@ -132,7 +134,7 @@ void ServiceWatch::give_windows_access() {
 }
 
 void ServiceWatch::restarted() {
-    restarted_at_ = Clock::now();
+    restarted_at_ = now_();
     app_.reload_failed_pages();
     watch();
 }
@@ -143,7 +145,7 @@ void ServiceWatch::failed(base::Error error) {
     if (auto service = backend_.release()) {
         ending_ = std::make_unique<ServiceEnding>(app_, std::move(*service));
     }
-    const auto delay = policy_.after_failure(Clock::now());
+    const auto delay = policy_.after_failure(now_());
     if (!delay) return give_up(error);
     retry_ = app_.after(*delay, [this] { restart(); });
 }

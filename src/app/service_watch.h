@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -25,10 +26,14 @@ namespace app {
 // loop, stopping a service whose restart failed too: nothing here blocks the windows.
 class ServiceWatch {
 public:
+    using Clock = std::chrono::steady_clock;
+
     // `command` starts the service on the port in use; `backend` owns the running service;
-    // each start writes its standard error into `log`, when there is one.
+    // each start writes its standard error into `log`, when there is one. `now` tells the
+    // time, as the event loop's timers count it.
     ServiceWatch(shell::App& app, service::Backend& backend, service::ProcessDescription command,
-                 std::uint16_t port, std::shared_ptr<service::ServiceLog> log);
+                 std::uint16_t port, std::shared_ptr<service::ServiceLog> log,
+                 std::function<Clock::time_point()> now);
     ServiceWatch(const ServiceWatch&) = delete;
     ServiceWatch& operator=(const ServiceWatch&) = delete;
 
@@ -38,8 +43,6 @@ public:
     void stop();
 
 private:
-    using Clock = std::chrono::steady_clock;
-
     void on_end();
     void restart();
     void on_announcement_settled();
@@ -54,6 +57,7 @@ private:
     const service::ProcessDescription command_;
     const std::uint16_t port_;
     const std::shared_ptr<service::ServiceLog> log_;
+    const std::function<Clock::time_point()> now_;
     RestartPolicy policy_;
     // When the latest restarted service announced itself; one that ends soon after has not
     // really come back.

@@ -203,7 +203,7 @@ private:
         app_.state().manage(std::move(backend_));
         auto watch = std::make_unique<ServiceWatch>(
             app_, backend, service::service_command(runtime_, preload_url_, app_data_dir_, port_),
-            port_, log_);
+            port_, log_, std::chrono::steady_clock::now);
         watch->watch();
         app_.state().manage(std::move(watch));
         return base::Ok{};

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <chrono>
 #include <deque>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -37,16 +39,17 @@ public:
     void show_error_dialog(const std::string& title, const std::string& text) override;
     base::Result<std::shared_ptr<Window>> create_window(WindowSpec spec) override;
     void wait_readable(int fd, std::chrono::steady_clock::time_point deadline) override;
-    // There is no event loop beyond the script: sources are kept and never fire.
+    // Sources fire only when the test steps the loop: run_until for descriptors, advance
+    // for timers, which count the scripted clock's time.
     std::unique_ptr<EventSource> when_readable(int fd, std::function<void()> callback) override;
     std::unique_ptr<EventSource> after(std::chrono::milliseconds delay,
                                        std::function<void()> callback) override;
     // The cookie is in place at once.
     void set_request_cookie(const RequestCookie& cookie,
                             std::function<void(base::Status)> done) override;
-    void hold_requests() override { requests_held_ = true; }
-    void release_requests() override { requests_held_ = false; }
-    void reload_failed_pages() override {}
+    void hold_requests() override;
+    void release_requests() override;
+    void reload_failed_pages() override { calls_.push_back("reload failed pages"); }
     void open_in_browser(const url::Url& target) override { opened_.push_back(target.href()); }
 
     struct Dialog {
@@ -60,6 +63,18 @@ public:
     const std::vector<std::string>& opened_in_browser() const { return opened_; }
     const std::vector<RequestCookie>& cookies() const { return cookies_; }
     bool requests_held() const { return requests_held_; }
+    // The calls about the windows' requests and pages, in order: "hold requests", "cookie
+    // <value>", "release requests", "reload failed pages".
+    const std::vector<std::string>& calls() const { return calls_; }
+
+    // The scripted clock: it starts at the real time and moves only by advance.
+    std::chrono::steady_clock::time_point now() const { return now_; }
+    // Moves the clock on and fires the timers that are due by then, in order.
+    void advance(std::chrono::milliseconds time);
+    // Fires the descriptor sources as their descriptors become readable, and the timers due,
+    // until `done` holds or the real time limit has passed; false then.
+    bool run_until(const std::function<bool()>& done,
+                   std::chrono::milliseconds limit = std::chrono::seconds(20));
 
 protected:
     // The loop runs the first work (the start-up hook, the ready event), then delivers the
@@ -75,8 +90,22 @@ private:
     std::vector<WindowSpec> windows_;
     std::vector<Dialog> dialogs_;
     std::vector<std::string> opened_;
+    struct Source {
+        std::shared_ptr<bool> live;
+        int fd;  // -1 for a timer
+        std::chrono::steady_clock::time_point due;
+        std::function<void()> callback;
+    };
+    std::unique_ptr<EventSource> add_source(int fd, std::chrono::steady_clock::time_point due,
+                                            std::function<void()> callback);
+    // Fires one source that is ready, if any: true when one fired.
+    bool fire_one_ready(std::chrono::milliseconds wait);
+
     std::vector<RequestCookie> cookies_;
     bool requests_held_ = false;
+    std::vector<std::string> calls_;
+    std::chrono::steady_clock::time_point now_ = std::chrono::steady_clock::now();
+    std::vector<Source> sources_;
 };
 
 }  // namespace shell::scripted
