@@ -199,8 +199,8 @@ INSTANTIATE_TEST_SUITE_P(
                         "Saved caption port is occupied. Close the other Corvel preview instance "
                         "and try again."},
                     FailedRestart{"no listener", "the caption port is held by another program"}),
-    [](const testing::TestParamInfo<FailedRestart>& info) {
-        std::string name = info.param.restarted;
+    [](const testing::TestParamInfo<FailedRestart>& each) {
+        std::string name = each.param.restarted;
         std::replace(name.begin(), name.end(), ' ', '_');
         return name;
     });
