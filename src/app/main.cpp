@@ -6,6 +6,7 @@
 #include "app/run_events.h"
 #include "app/setup.h"
 #include "base/quit_signals.h"
+#include "base/standard_streams.h"
 #include "manifest/manifest.h"
 #include "shell/app.h"
 
@@ -33,6 +34,7 @@ int main() {
     // A quit from the system waits for the event loop, which carries it out in order; until
     // then, even before the display is open, it must not end the program by the signal.
     base::hold_quit_signals();
+    if (!base::ensure_standard_streams()) return 1;
     // A write to a vanished reader (a service that closed its input) must fail with an
     // error instead of ending the shell.
     std::signal(SIGPIPE, SIG_IGN);
