@@ -1,8 +1,10 @@
 // Quitting: closing the main window, a page closing it, or a quit signal from the system all
 // end the program with status 0, after the service was told "OV_SHUTDOWN" exactly once.
 import assert from 'node:assert/strict';
+import { readdirSync, readlinkSync } from 'node:fs';
 import { test } from 'node:test';
-import { isRunning } from './harness/processes.mjs';
+import { setTimeout as sleep } from 'node:timers/promises';
+import { hasEnteredMain, isRunning } from './harness/processes.mjs';
 import { installFixture, startShell } from './harness/program.mjs';
 import { waitFor } from './harness/wait.mjs';
 import { requestClose } from './harness/x-windows.mjs';
@@ -56,6 +58,36 @@ test('a quit signal while the service has not announced itself stops it at once,
   assert.equal(run.stderr, '');
   assert.equal(install.instanceLockIsFree(), true);
 });
+
+// The processes working in the folder, such as a service started from it.
+function processesWorkingIn(folder) {
+  return readdirSync('/proc').filter((pid) => /^\d+$/.test(pid) && isRunning(pid)).filter((pid) => {
+    try {
+      return readlinkSync(`/proc/${pid}/cwd`).startsWith(folder);
+    } catch {
+      return false; // gone meanwhile
+    }
+  });
+}
+
+// The signal lands wherever the start happens to be: the display being opened, the service
+// being launched, its port awaited, the first window made. A signal before main cannot be
+// handled, and on a busy machine the dynamic loader and the libraries' initialisers may take
+// longer than the shortest delay: the signal then waits for main's first instruction.
+for (const delay of [50, 100, 150, 250]) {
+  test(`SIGTERM ${delay} ms after launch ends the start in order with status 0`, async (t) => {
+    const install = await installFixture(t);
+    const run = install.launch(session);
+    await sleep(delay);
+    await waitFor('the program to reach its main function', () => hasEnteredMain(run.pid), { interval: 1 });
+    run.signal('SIGTERM');
+    assert.deepEqual(await run.exited(), { code: 0, signal: null });
+    assert.deepEqual(processesWorkingIn(install.runtimeDir), [], 'no service is left running');
+    for (const service of run.services()) assert.equal(install.inputOf(service), 'OV_SHUTDOWN\n');
+    assert.equal(run.stderr, '');
+    assert.equal(install.instanceLockIsFree(), true);
+  });
+}
 
 test('a quit signal while the failure dialog is shown closes it and the status stays 1', async (t) => {
   const install = await installFixture(t, { remove: ['dist/index.html'] });

@@ -1,12 +1,15 @@
 // Starts that fail before any service runs: no display, an incomplete runtime, and a
-// connection file that is no small regular file.
+// connection file that is no small regular file; and a failure told by a program whose
+// launcher closed its standard output and error.
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import { mkdirSync, symlinkSync } from 'node:fs';
+import { mkdirSync, readlinkSync, symlinkSync } from 'node:fs';
 import path from 'node:path';
 import { test } from 'node:test';
+import { exitOf, killQuietly, spawnTied } from './harness/processes.mjs';
 import { DIALOG_TITLE, installFixture } from './harness/program.mjs';
-import { pressReturn } from './harness/x-windows.mjs';
+import { waitFor } from './harness/wait.mjs';
+import { pressReturn, windowsOf } from './harness/x-windows.mjs';
 import { useXSession } from './harness/x-session.mjs';
 
 const session = useXSession();
@@ -63,3 +66,25 @@ for (const { name, options, prepare, error } of failures) {
     assert.deepEqual(run.services(), []);
   });
 }
+
+// Closed standard streams would be taken by the next descriptors the program opens (GLib's
+// eventfds), and its failure line written into one of them.
+test('started with descriptors 1 and 2 closed, the failure line goes to /dev/null', async (t) => {
+  const install = await installFixture(t, { remove: ['dist/index.html'] });
+  const child = spawnTied('sh', ['-c', 'exec "$0" >&- 2>&-', install.program], {
+    cwd: install.root,
+    env: install.environment(session),
+    detached: true,
+    stdio: ['ignore', 'ignore', 'ignore'],
+  });
+  const exited = exitOf(child);
+  t.after(() => killQuietly(-child.pid));
+  // The line is written before the dialog shows.
+  const dialog = await waitFor('the setup-failure dialog', async () =>
+    (await windowsOf(session, child.pid)).find((window) => window.title === DIALOG_TITLE));
+
+  for (const fd of [1, 2]) assert.equal(readlinkSync(`/proc/${child.pid}/fd/${fd}`), '/dev/null', `descriptor ${fd}`);
+
+  await pressReturn(session, dialog.id);
+  assert.deepEqual(await exited, { code: 1, signal: null });
+});

@@ -7,7 +7,8 @@ namespace shell::glib {
 
 // While held, SIGTERM, SIGINT and SIGHUP call `on_quit` on the default main context instead
 // of ending the process, so a quit from the system runs the same orderly exit as a closed
-// main window.
+// main window. Made on the main thread, which has held those signals back since the start of
+// `main` (see base/quit_signals.h) and lets them through from here on.
 class QuitSignals {
 public:
     explicit QuitSignals(std::function<void()> on_quit);

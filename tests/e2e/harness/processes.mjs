@@ -16,6 +16,18 @@ export function isRunning(pid) {
   }
 }
 
+// Whether the program has begun its main function: among its first steps it ignores SIGPIPE
+// (signal 13 in SigIgn of /proc/PID/status), which neither its launcher nor the libraries'
+// initialisers do.
+export function hasEnteredMain(pid) {
+  try {
+    const ignored = readFileSync(`/proc/${pid}/status`, 'utf8').match(/^SigIgn:\s*([0-9a-f]+)/m)[1];
+    return (BigInt(`0x${ignored}`) & (1n << 12n)) !== 0n;
+  } catch {
+    return false;
+  }
+}
+
 // Started so that the kernel kills it should the test process die without cleaning up
 // (a ctest timeout, say): nothing the tests start may outlive them.
 export function spawnTied(command, args, options) {
