@@ -13,6 +13,7 @@
 #include <fstream>
 #include <functional>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -159,6 +160,10 @@ struct FailedRestart {
     const char* restarted;  // what watched-service.mjs does when restarted
     const char* error;
 };
+
+void PrintTo(const FailedRestart& each, std::ostream* out) {
+    *out << each.restarted;
+}
 
 class FailedRestartTest : public ServiceWatchTest,
                           public testing::WithParamInterface<FailedRestart> {};
