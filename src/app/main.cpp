@@ -3,8 +3,7 @@
 #include <utility>
 
 #include "app/failure_report.h"
-#include "app/run_events.h"
-#include "app/setup.h"
+#include "app/program.h"
 #include "base/quit_signals.h"
 #include "base/standard_streams.h"
 #include "manifest/manifest.h"
@@ -39,9 +38,13 @@ int main() {
     // error instead of ending the shell.
     std::signal(SIGPIPE, SIG_IGN);
 
+    // Lives as long as the process: run() never returns.
+    app::Program program;
     shell::Builder builder;
-    builder.on_startup(app::startup_hook);
+    builder.on_startup([&program](shell::App& app) { program.start(app); });
     auto application = std::move(builder).build(manifest::context());
     if (!application) report_start_failure(application.error());
-    application.value()->run(app::on_run_event);
+    application.value()->run([&program](shell::App& app, const shell::RunEvent& event) {
+        program.on_event(app, event);
+    });
 }

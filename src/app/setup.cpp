@@ -9,12 +9,10 @@
 #include <system_error>
 #include <utility>
 
-#include "app/failure_report.h"
 #include "app/instance_lock.h"
 #include "app/service_watch.h"
 #include "base/unique_fd.h"
 #include "base/wakeup_fd.h"
-#include "manifest/manifest.h"
 #include "service/access_token.h"
 #include "service/backend.h"
 #include "service/contract.h"
@@ -33,11 +31,6 @@ namespace {
 constexpr std::string_view access_not_given =
     "the windows could not be given access to the caption service";
 
-// The open, locked instance-lock file, as managed state keeps it until the process ends.
-struct InstanceLockFile {
-    base::UniqueFd file;
-};
-
 // Whether the windows' cookie store has taken the access cookie; shared with the store's
 // answer, which may come after a failed start has ended the sequence.
 struct AccessStored {
@@ -53,7 +46,7 @@ class StartupSequence {
 public:
     explicit StartupSequence(shell::App& app) : app_(app) {}
 
-    SetupStatus run() {
+    SetupResult run() {
         using Step = base::Status (StartupSequence::*)();
         constexpr std::array<Step, 12> steps{
             &StartupSequence::create_app_data_dir, &StartupSequence::take_lock,
@@ -68,7 +61,7 @@ public:
                 return SetupFailure{failure_kind_, std::move(status).error()};
             }
         }
-        return base::Ok{};
+        return std::move(*running_);
     }
 
 private:
@@ -198,14 +191,11 @@ private:
 
     // From here on the service is watched: should it end, it is started again on this port.
     base::Status hand_over() {
-        app_.state().manage(std::make_unique<InstanceLockFile>(std::move(*lock_)));
-        service::Backend& backend = *backend_;
-        app_.state().manage(std::move(backend_));
         auto watch = std::make_unique<ServiceWatch>(
-            app_, backend, service::service_command(runtime_, preload_url_, app_data_dir_, port_),
+            app_, *backend_, service::service_command(runtime_, preload_url_, app_data_dir_, port_),
             port_, log_, std::chrono::steady_clock::now);
         watch->watch();
-        app_.state().manage(std::move(watch));
+        running_.emplace(RunningProgram{std::move(*lock_), std::move(backend_), std::move(watch)});
         return base::Ok{};
     }
 
@@ -225,27 +215,13 @@ private:
     std::optional<base::UniqueFd> lock_;
     std::unique_ptr<service::Backend> backend_;
     std::optional<service::PortReceiver> receiver_;
+    std::optional<RunningProgram> running_;
 };
 
 }  // namespace
 
-SetupStatus setup(shell::App& app) {
+SetupResult setup(shell::App& app) {
     return StartupSequence(app).run();
-}
-
-// A quit from the system during the start has asked for an orderly exit already: nothing is
-// reported then. Once the failure is reported, its exit is requested before the dialog, so
-// that a quit while the dialog is shown closes it and the status stays 1.
-void startup_hook(shell::App& app) {
-    auto status = setup(app);
-    if (status || app.exit_requested()) return;
-    const SetupFailure& failure = status.error();
-    const bool fatal = failure.kind == SetupFailure::Kind::fatal;
-    write_error_line(fatal ? could_not_start_prefix : startup_failed_prefix, failure.error);
-    app.request_exit(1);
-    if (fatal) return;
-    app.show_error_dialog(std::string(manifest::context().product_name),
-                          std::string(failure_dialog_text));
 }
 
 }  // namespace app

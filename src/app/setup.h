@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "app/running_program.h"
 #include "base/result.h"
 #include "shell/app.h"
 
@@ -19,15 +20,11 @@ struct SetupFailure {
     const std::string& text() const { return error.text(); }
 };
 
-using SetupStatus = base::Result<base::Ok, SetupFailure>;
+using SetupResult = base::Result<RunningProgram, SetupFailure>;
 
 // Brings the freshly built shell to a running caption service shown in the main window, or
 // returns the first failure it meets, after releasing what it made, newest first: the
 // service is stopped and the instance lock is free again by the time it is returned.
-SetupStatus setup(shell::App& app);
-
-// The start-up hook: runs `setup` and reports its failure on standard error, and a start-up
-// error in the failure dialog too, then asks the shell to exit with code 1.
-void startup_hook(shell::App& app);
+SetupResult setup(shell::App& app);
 
 }  // namespace app

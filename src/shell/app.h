@@ -11,7 +11,6 @@
 #include "base/result.h"
 #include "shell/context.h"
 #include "shell/events.h"
-#include "shell/managed_state.h"
 #include "shell/request_cookie.h"
 #include "shell/run_event_queue.h"
 #include "shell/window.h"
@@ -95,8 +94,6 @@ public:
     // for the opener; a failure to start it is ignored.
     virtual void open_in_browser(const url::Url& target) = 0;
 
-    ManagedState& state() { return state_; }
-
 protected:
     // The platform's event loop: runs `first` as its first work and returns once
     // `quit_loop` has been called.
@@ -117,7 +114,6 @@ private:
     std::shared_ptr<RunEventQueue> events_ = std::make_shared<RunEventQueue>();
     std::optional<int> exit_code_;
     bool loop_ended_ = false;
-    ManagedState state_;
 };
 
 // Builds the application of the backend that is linked in.

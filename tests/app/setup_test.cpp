@@ -13,7 +13,7 @@
 #include <string>
 
 #include "app/instance_lock.h"
-#include "app/run_events.h"
+#include "app/program.h"
 #include "service/backend.h"
 #include "shell/scripted/scripted_app.h"
 #include "test_support.h"
@@ -27,6 +27,16 @@ using namespace std::chrono_literals;
 using service_test::process_gone;
 using service_test::read_file;
 using service_test::write_file;
+
+// The program on the scripted backend, as main runs it on a real one.
+[[noreturn]] void run_program(shell::scripted::Script script) {
+    app::Program program;
+    shell::scripted::App app([&program](shell::App& each) { program.start(each); },
+                             std::move(script));
+    app.run([&program](shell::App& each, const shell::RunEvent& event) {
+        program.on_event(each, event);
+    });
+}
 
 // A resource directory with a complete runtime whose service follows fixture.json, and an
 // app data directory beside it.
@@ -63,24 +73,25 @@ protected:
 TEST_F(SetupTest, FirstStartSavesTheAnnouncedPortAndOpensTheMainWindowOnIt) {
     shell::scripted::App app([](shell::App&) {}, script());
 
-    ASSERT_TRUE(app::setup(app).ok());
+    auto running = app::setup(app);
+    ASSERT_TRUE(running.ok());
 
     EXPECT_EQ(started()["env"]["STAGE_PORT"], "0");
     EXPECT_EQ(read_file(connection_file()), R"({"port":53124})");
     ASSERT_EQ(app.windows().size(), 1u);
     EXPECT_EQ(app.windows()[0].label, "main");
     EXPECT_EQ(app.windows()[0].url.href(), "http://127.0.0.1:53124/");
-    ASSERT_NE(app.state().find<service::Backend>(), nullptr);
     EXPECT_FALSE(app::take_instance_lock(data_dir()).ok()) << "the lock stays held";
 
-    app.state().find<service::Backend>()->stop();
+    running->backend->stop();
     EXPECT_EQ(read_file(runtime_ / "stdin.txt"), "OV_SHUTDOWN\n");
 }
 
 TEST_F(SetupTest, TheWindowsCarryTheTokenTheServiceWasStartedWithAsItsCookie) {
     shell::scripted::App app([](shell::App&) {}, script());
 
-    ASSERT_TRUE(app::setup(app).ok());
+    auto running = app::setup(app);
+    ASSERT_TRUE(running.ok());
 
     const std::string token = started()["env"]["STAGE_ACCESS_TOKEN"];
     EXPECT_EQ(token.size(), 64u);
@@ -92,14 +103,15 @@ TEST_F(SetupTest, TheWindowsCarryTheTokenTheServiceWasStartedWithAsItsCookie) {
         EXPECT_EQ(argument.get<std::string>().find(token), std::string::npos);
     }
     EXPECT_FALSE(app.requests_held());
-    app.state().find<service::Backend>()->stop();
+    running->backend->stop();
 }
 
 TEST_F(SetupTest, ALaterStartAsksForTheSavedPortAndLeavesTheFileAlone) {
     write_file(connection_file(), "{ \"port\": 8080, \"note\": \"kept\" }\n");
     shell::scripted::App app([](shell::App&) {}, script());
 
-    ASSERT_TRUE(app::setup(app).ok());
+    auto running = app::setup(app);
+    ASSERT_TRUE(running.ok());
 
     EXPECT_EQ(started()["env"]["STAGE_PORT"], "8080");
     EXPECT_EQ(read_file(connection_file()), "{ \"port\": 8080, \"note\": \"kept\" }\n");
@@ -173,7 +185,6 @@ TEST_F(SetupTest, AMainWindowThatCannotBeBuiltStopsTheServiceAfterThePortWasSave
     EXPECT_EQ(status.error().text(), "web view could not be created");
     EXPECT_EQ(read_file(connection_file()), R"({"port":53124})");
     EXPECT_TRUE(process_gone(started()["pid"]));
-    EXPECT_EQ(app.state().find<service::Backend>(), nullptr);
 }
 
 TEST_F(SetupTest, ThePlatformsPathErrorsPassThroughUnchanged) {
@@ -193,7 +204,8 @@ TEST_F(SetupTest, TheServicesStandardErrorGoesToTheLogInTheStateFolderItMakes) {
     with_state.app_state_dir = root() / "state" / "app.orvanta.captions.corvel";
     shell::scripted::App app([](shell::App&) {}, std::move(with_state));
 
-    ASSERT_TRUE(app::setup(app).ok());
+    auto running = app::setup(app);
+    ASSERT_TRUE(running.ok());
 
     const fs::path log = root() / "state" / "app.orvanta.captions.corvel" / "service.log";
     ASSERT_TRUE(service_test::eventually([&] { return read_file(log).ends_with("warming up\n"); }))
@@ -215,10 +227,11 @@ TEST_F(SetupTest, WithoutAStateFolderTheStartGoesOnWithoutALog) {
         without_log.app_state_dir = state_dir;
         shell::scripted::App app([](shell::App&) {}, std::move(without_log));
 
-        ASSERT_TRUE(app::setup(app).ok());
+        auto running = app::setup(app);
+        ASSERT_TRUE(running.ok());
 
         EXPECT_EQ(app.windows().size(), 1u);
-        app.state().find<service::Backend>()->stop();
+        running->backend->stop();
     }
 }
 
@@ -227,7 +240,7 @@ TEST_F(SetupTest, TheHookReportsOnStandardErrorAndInTheDialogThenAsksToExitWithO
     shell::scripted::App app([](shell::App&) {}, script());
 
     testing::internal::CaptureStderr();
-    app::startup_hook(app);
+    app::Program().start(app);
     const std::string standard_error = testing::internal::GetCapturedStderr();
 
     EXPECT_EQ(standard_error, "Corvel preview startup failed: Bundled runtime is incomplete\n");
@@ -243,7 +256,7 @@ TEST_F(SetupTest, AReaderThatCannotStartStopsTheServiceAndEndsWithOneWithoutADia
 
     testing::internal::CaptureStderr();
     app_test::refuse_threads_after(1);
-    app::startup_hook(app);
+    app::Program().start(app);
     app_test::allow_threads();
     const std::string standard_error = testing::internal::GetCapturedStderr();
 
@@ -269,15 +282,13 @@ TEST_F(SetupTest, ClosingTheMainWindowQuitsWithZeroAndStopsTheServiceOnce) {
                   shell::WindowEvent{"mainx", shell::WindowEventKind::close_requested},
                   shell::WindowEvent{"main", shell::WindowEventKind::close_requested}};
 
-    EXPECT_EXIT(shell::scripted::App(app::startup_hook, std::move(run)).run(app::on_run_event),
-                testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(run_program(std::move(run)), testing::ExitedWithCode(0), "");
     EXPECT_EQ(read_file(runtime_ / "stdin.txt"), "OV_SHUTDOWN\n");
 }
 
 TEST_F(SetupTest, AFailedStartEndsWithOne) {
     plan(R"({"exitBeforeAnnouncing": true})");
-    EXPECT_EXIT(shell::scripted::App(app::startup_hook, script()).run(app::on_run_event),
-                testing::ExitedWithCode(1),
+    EXPECT_EXIT(run_program(script()), testing::ExitedWithCode(1),
                 "Corvel preview startup failed: Local caption service did not start");
 }
 
