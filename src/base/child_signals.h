@@ -14,10 +14,17 @@ public:
     ChildSignals(const ChildSignals&) = delete;
     ChildSignals& operator=(const ChildSignals&) = delete;
 
+    // 0 once the attributes are set, else the error number of the call that failed; a
+    // child must not be started with attributes that failed.
+    int failure() const { return failure_; }
     const posix_spawnattr_t* get() const { return &attributes_; }
 
 private:
+    int set_up();
+
     posix_spawnattr_t attributes_;
+    bool initialised_ = false;
+    int failure_ = 0;
 };
 
 }  // namespace base

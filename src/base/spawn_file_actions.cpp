@@ -2,12 +2,10 @@
 
 namespace base {
 
-SpawnFileActions::SpawnFileActions() {
-    ::posix_spawn_file_actions_init(&actions_);
-}
+SpawnFileActions::SpawnFileActions() : failure_(::posix_spawn_file_actions_init(&actions_)) {}
 
 SpawnFileActions::~SpawnFileActions() {
-    ::posix_spawn_file_actions_destroy(&actions_);
+    if (failure_ == 0) ::posix_spawn_file_actions_destroy(&actions_);
 }
 
 int SpawnFileActions::change_directory(const std::filesystem::path& directory) {

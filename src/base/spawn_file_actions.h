@@ -14,7 +14,9 @@ public:
     SpawnFileActions(const SpawnFileActions&) = delete;
     SpawnFileActions& operator=(const SpawnFileActions&) = delete;
 
-    // Each returns 0 or an error number, as posix_spawn does.
+    // 0 once the actions could be made, else the error number; each action added returns 0
+    // or an error number too, as posix_spawn does.
+    int failure() const { return failure_; }
     int change_directory(const std::filesystem::path& directory);
     int duplicate(int fd, int target);
     // Every child of the shell starts with its standard streams and nothing else, whatever
@@ -26,6 +28,7 @@ public:
 
 private:
     posix_spawn_file_actions_t actions_;
+    int failure_;
 };
 
 }  // namespace base

@@ -45,6 +45,7 @@ std::vector<std::string> environment_texts(const ProcessDescription& description
 
 int prepare(base::SpawnFileActions& actions, const ProcessDescription& description,
             const Pipe& input, const Pipe& output, const Pipe& error) {
+    if (int failure = actions.failure()) return failure;
     if (!description.working_directory.empty()) {
         if (int failure = actions.change_directory(description.working_directory)) return failure;
     }
@@ -70,11 +71,13 @@ base::Result<ChildProcess> spawn_with_pipes(const ProcessDescription& descriptio
     if (int failure = prepare(actions, description, *input, *output, *error)) {
         return base::os_error(failure);
     }
+    const base::ChildSignals signals;
+    if (signals.failure()) return base::os_error(signals.failure());
     const std::vector<std::string> arguments = argument_texts(description);
     const std::vector<std::string> environment = environment_texts(description);
     pid_t pid = 0;
     const int failure =
-        ::posix_spawn(&pid, description.program.c_str(), actions.get(), base::ChildSignals().get(),
+        ::posix_spawn(&pid, description.program.c_str(), actions.get(), signals.get(),
                       CStringArray(arguments).get(), CStringArray(environment).get());
     if (failure != 0) return base::os_error(failure);
     auto process = open_process_descriptor(pid);
