@@ -9,7 +9,7 @@ import path from 'node:path';
 import { test } from 'node:test';
 import { setTimeout as sleep } from 'node:timers/promises';
 import {
-  isSandboxed, killWebProcesses, nextStartedWebProcess, webProcessesOf,
+  isSandboxed, killStartedWebProcesses, killWebProcesses, nextStartedWebProcess, webProcessesOf,
 } from './harness/page-processes.mjs';
 import { killQuietly } from './harness/processes.mjs';
 import { installFixture, startShell } from './harness/program.mjs';
@@ -95,10 +95,17 @@ test('the third end within 30 s is reloaded only after 2 s, the fourth after 4 s
   assert.deepEqual(await roles(run), ['main']);
 });
 
-// The page is back once a document that said hello after the last end answers.
+// The page is back once the newest document that said hello after the last end answers. A
+// document may say hello just before its process is killed, and then never answers.
 async function pageBack(run, pages, helloesBefore) {
-  const back = await helloNumber(pages, 'start', helloesBefore + 1);
-  assert.equal(await pages.evaluate(back, 'return 6 * 7;'), 42);
+  const questions = new Map(); // document → command
+  await waitFor('the page to answer again', async () => {
+    const newest = pages.helloes('start').slice(helloesBefore).at(-1);
+    if (!newest) return false;
+    if (!questions.has(newest.doc)) questions.set(newest.doc, await pages.send(newest, 'return 6 * 7;'));
+    return pages.reports().some((report) =>
+      report.type === 'result' && report.command === questions.get(newest.doc) && report.value === 42);
+  });
   assert.equal(run.hasExited(), false);
 }
 
@@ -110,14 +117,14 @@ async function quitsPromptly(run) {
   assert.ok(Date.now() - signalled < 10_000, `the program took ${Date.now() - signalled} ms to quit`);
 }
 
-test('page processes killed every 500 ms for 10 s: the program stays up, shows its page again and quits', async (t) => {
+test('started page processes killed every 500 ms for 10 s: the program stays up, shows its page again and quits', async (t) => {
   const { run, pages } = await startShell(t, session, { outside });
   let ends = 0;
   let helloesAtLastEnd = 0;
   const first = Date.now();
   for (let tick = 0; tick < 20; tick += 1) {
     await sleep(first + tick * 500 - Date.now());
-    if (killWebProcesses(run).length) {
+    if (killStartedWebProcesses(run).length) {
       ends += 1;
       helloesAtLastEnd = pages.helloes('start').length;
     }

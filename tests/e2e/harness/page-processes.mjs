@@ -53,8 +53,9 @@ export function isSandboxed(run, pid) {
 // argument of its command line, and the process closes it once it has sent it. Should the
 // process end before that, WebKitGTK 2.50 aborts the whole program (readPIDFromPeer in
 // Source/WebKit/Platform/IPC/unix/ConnectionUnix.cpp, on a short read): nothing outside
-// WebKit can survive a kill that early, so a kill rhythm counts a process as started from
-// then.
+// WebKit can survive a kill that early, which takes from tens of milliseconds on a quiet
+// machine to over half a second on a busy one. The kill rhythms therefore count a process
+// as started, and as theirs to kill, only from then.
 function hasToldItsId(pid) {
   let args;
   try {
@@ -71,10 +72,21 @@ function hasToldItsId(pid) {
   }
 }
 
+function startedWebProcessesOf(run) {
+  return webProcessesOf(run).filter(hasToldItsId);
+}
+
 // The first web process not among `known` that has started.
 export function nextStartedWebProcess(run, known) {
   return waitFor('a new web process to start', () =>
-    webProcessesOf(run).find((pid) => !known.has(pid) && hasToldItsId(pid)), { interval: 5 });
+    startedWebProcessesOf(run).find((pid) => !known.has(pid)), { interval: 5 });
+}
+
+// The web processes that have started, killed; one still starting is left alone.
+export function killStartedWebProcesses(run) {
+  const pids = startedWebProcessesOf(run);
+  for (const pid of pids) killQuietly(pid, 'SIGKILL');
+  return pids;
 }
 
 // As the kernel ends a process that runs out of memory: SIGKILL, no chance to clean up.
