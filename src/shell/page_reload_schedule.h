@@ -18,8 +18,9 @@ std::string page_process_end_line(PageProcessEnd reason);
 // When to load a window's page again after its page process ended.
 //
 // WebKitGTK aborts the whole program when a page process it is starting ends before it has
-// told WebKit its process id, which takes it from a few tens of milliseconds on a quiet
-// machine to several hundred on a busy one. Nothing outside WebKit can catch that, so the
+// told WebKit its process id (readPIDFromPeer in WebKit's IPC/unix/ConnectionUnix.cpp); a
+// process gets there in a few tens of milliseconds on a quiet machine and in several hundred
+// on a busy one. Nothing outside WebKit can catch that abort, so the
 // reloads keep their own rhythm out of its way: never before the ended process and its
 // sandbox are gone (or a while has passed, should something keep them), never sooner than
 // shortly after the end, and never two reloads closer than a page process takes to start.
