@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "shell/app.h"
+#include "shell/glib/runtime_dir.h"
 #include "shell/gtk/default_icon.h"
 #include "shell/gtk/display.h"
 #include "shell/gtk/gtk_app.h"
@@ -15,11 +16,13 @@ base::Result<std::unique_ptr<App>> Builder::build(const Context& context) && {
     // First, so that the window class, the desktop entry's StartupWMClass and the icon
     // name agree.
     g_set_prgname(CORVEL_PROGRAM_NAME);
+    // Before the toolkit or WebKit can ask GLib for the runtime folder.
+    auto runtime_dir = glib::RuntimeDir::for_this_run();
     if (auto display = gtk::open_display(); !display) return std::move(display).error();
     if (auto icon = gtk::set_default_window_icon(context); !icon) return std::move(icon).error();
     g_set_application_name(std::string(context.product_name).c_str());
-    return std::unique_ptr<App>(
-        std::make_unique<gtk::GtkApp>(std::move(hook_), std::string(context.identifier)));
+    return std::unique_ptr<App>(std::make_unique<gtk::GtkApp>(
+        std::move(hook_), std::string(context.identifier), std::move(runtime_dir)));
 }
 
 }  // namespace shell

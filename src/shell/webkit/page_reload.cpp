@@ -9,6 +9,7 @@
 #include "base/stderr_line.h"
 #include "shell/glib/signal_connection.h"
 #include "shell/page_reload_schedule.h"
+#include "shell/webkit/page_processes_linux.h"
 
 namespace shell::webkit {
 namespace {
@@ -56,10 +57,19 @@ void on_uri_changed(WebKitWebView* web_view, GParamSpec*, gpointer share) {
         remember(glib::shared_data<PageReload>(share), web_view);
 }
 
-gboolean reload_now(gpointer data) {
+guint milliseconds(std::chrono::milliseconds delay) {
+    return static_cast<guint>(delay.count());
+}
+
+gboolean reload_when_ended(gpointer data) {
     auto& reload = *static_cast<PageReload*>(data);
-    reload.pending = 0;
-    webkit_web_view_load_uri(reload.context->web_view, reload.last_uri.c_str());
+    if (reload.schedule.may_reload(!page_process_ending())) {
+        reload.pending = 0;
+        webkit_web_view_load_uri(reload.context->web_view, reload.last_uri.c_str());
+    } else {
+        reload.pending = g_timeout_add(milliseconds(PageReloadSchedule::end_check_interval),
+                                       reload_when_ended, &reload);
+    }
     return G_SOURCE_REMOVE;
 }
 
@@ -71,8 +81,8 @@ void on_web_process_terminated(WebKitWebView*, WebKitWebProcessTerminationReason
     base::write_stderr_line(page_process_end_line(end_of(reason)));
     const auto delay = reload.schedule.delay_after_end();
     if (reload.pending) g_source_remove(reload.pending);
-    // Not from inside the signal: WebKit is still taking the old process down.
-    reload.pending = g_timeout_add(static_cast<guint>(delay.count()), reload_now, &reload);
+    // Never from inside the signal: WebKit is still taking the old process down.
+    reload.pending = g_timeout_add(milliseconds(delay), reload_when_ended, &reload);
 }
 
 }  // namespace

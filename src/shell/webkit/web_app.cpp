@@ -15,8 +15,10 @@
 
 namespace shell::webkit {
 
-WebApp::WebApp(StartupHook hook, std::string identifier)
-    : App(std::move(hook)), identifier_(std::move(identifier)) {}
+WebApp::WebApp(StartupHook hook, std::string identifier, glib::RuntimeDir runtime_dir)
+    : App(std::move(hook)),
+      identifier_(std::move(identifier)),
+      runtime_dir_(std::move(runtime_dir)) {}
 
 void WebApp::run_loop(std::function<void()> first) {
     first_work_ = std::move(first);
@@ -34,6 +36,7 @@ void WebApp::end_process(int code) {
     // The service has stopped by now. A page process left to notice the program's end by
     // itself may first find its network process gone and say so on standard error.
     for (WebKitWebView* web_view : window_web_views()) end_page_process(web_view);
+    runtime_dir_.remove();
     glib::end_process(code);
 }
 

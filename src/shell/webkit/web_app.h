@@ -11,6 +11,7 @@
 #include "shell/app.h"
 #include "shell/glib/gobject_ref.h"
 #include "shell/glib/quit_signals.h"
+#include "shell/glib/runtime_dir.h"
 #include "shell/webkit/webkit_api.h"
 
 namespace shell::webkit {
@@ -20,7 +21,7 @@ namespace shell::webkit {
 // signals and the end of the process. A backend adds its toolkit's loop, windows and dialog.
 class WebApp : public App {
 public:
-    WebApp(StartupHook hook, std::string identifier);
+    WebApp(StartupHook hook, std::string identifier, glib::RuntimeDir runtime_dir);
     WebApp(const WebApp&) = delete;
     WebApp& operator=(const WebApp&) = delete;
 
@@ -59,6 +60,7 @@ private:
     void quit_from_system();
 
     std::string identifier_;
+    glib::RuntimeDir runtime_dir_;  // removed at the end, after the page processes
     std::function<void()> first_work_;
     bool quit_from_system_ = false;
     // A quit from the system ends the application as an orderly exit does, so the exit
