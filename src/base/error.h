@@ -18,7 +18,7 @@ private:
     std::string text_;
 };
 
-// The error for the current errno, with the operating system's own text.
+// The error for an errno value, with the operating system's own text.
 Error os_error(int error_number);
 
 }  // namespace base

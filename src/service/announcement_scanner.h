@@ -38,7 +38,7 @@ public:
     std::optional<LineVerdict> finish();
 
 private:
-    // Each returns how many bytes of the part it took.
+    // take_prefix and take_port_text return how many bytes of the part they took.
     void take_line_part(std::string_view part);
     std::size_t take_prefix(std::string_view part);
     std::size_t take_port_text(std::string_view part);

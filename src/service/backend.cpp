@@ -35,7 +35,7 @@ Backend::~Backend() {
     stop();
 }
 
-void Backend::stop() const {
+void Backend::stop() {
     child.with([](std::optional<ChildProcess>& owned) {
         if (!owned) return;
         ChildProcess process = std::move(*owned);
@@ -45,12 +45,12 @@ void Backend::stop() const {
     });
 }
 
-int Backend::end_fd() const {
+int Backend::end_fd() {
     return child.with(
         [](std::optional<ChildProcess>& owned) { return owned ? owned->end_fd() : -1; });
 }
 
-std::optional<std::optional<int>> Backend::take_ended() const {
+std::optional<std::optional<int>> Backend::take_ended() {
     return child.with([](std::optional<ChildProcess>& owned) -> std::optional<std::optional<int>> {
         if (!owned || !owned->try_wait()) return std::nullopt;
         const std::optional<int> status = owned->exit_status();
@@ -59,7 +59,7 @@ std::optional<std::optional<int>> Backend::take_ended() const {
     });
 }
 
-void Backend::adopt(ChildProcess process) const {
+void Backend::adopt(ChildProcess process) {
     stop();
     child.with([&process](std::optional<ChildProcess>& owned) { owned = std::move(process); });
 }
