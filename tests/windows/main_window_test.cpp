@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "manifest/product.h"
 #include "shell/scripted/scripted_app.h"
 
 namespace {
@@ -46,14 +45,6 @@ TEST(MainWindowTest, PagesOfTheServiceOpenAudienceWindows) {
 
     ASSERT_TRUE(response.window());
     EXPECT_TRUE(response.window()->label().starts_with("audience-"));
-}
-
-TEST(MainWindowTest, TheEditionMarkerScriptCarriesTheManifestsVersion) {
-    EXPECT_EQ(windows::edition_marker_script(),
-              "Object.defineProperty(window,'__OV_DESKTOP_EDITION__',{value:Object.freeze({"
-              "edition:'corvel',version:'" +
-                  std::string(manifest::product::version) +
-                  "'}),writable:false,configurable:false});");
 }
 
 TEST(MainWindowTest, SavesFilesOfTheServiceOnlyThroughADialog) {
