@@ -1,7 +1,7 @@
-// WebKit's web processes behind a run of the program: the processes under it named
-// WebKitWebProcess (the kernel keeps 15 letters of the name). WebKitGTK 4.1 starts them as
-// the program's children; WebKitGTK 6.0 starts them inside its bubblewrap sandbox, a level
-// or two further down.
+// WebKit's processes behind a run of the program: the processes under it named
+// WebKitWebProcess or WebKitNetworkProcess (the kernel keeps 15 letters of the name).
+// WebKitGTK 4.1 starts them as the program's children; WebKitGTK 6.0 starts its web processes
+// inside its bubblewrap sandbox, a level or two further down.
 import { readdirSync, readFileSync } from 'node:fs';
 import { killQuietly } from './processes.mjs';
 
@@ -16,7 +16,7 @@ function statOf(pid) {
   }
 }
 
-export function webProcessesOf(run) {
+function descendantsNamed(run, name) {
   const processes = readdirSync('/proc')
     .filter((entry) => /^\d+$/.test(entry))
     .map(statOf)
@@ -29,8 +29,16 @@ export function webProcessesOf(run) {
     return false;
   };
   return processes
-    .filter((process) => process.name.startsWith('WebKitWebProces') && descends(process.pid))
+    .filter((process) => process.name === name.slice(0, 15) && descends(process.pid))
     .map((process) => process.pid);
+}
+
+export function webProcessesOf(run) {
+  return descendantsNamed(run, 'WebKitWebProcess');
+}
+
+export function networkProcessesOf(run) {
+  return descendantsNamed(run, 'WebKitNetworkProcess');
 }
 
 // As the kernel ends a process that runs out of memory: SIGKILL, no chance to clean up.
