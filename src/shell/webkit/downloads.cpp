@@ -86,7 +86,9 @@ std::optional<std::string> destination_of(const std::filesystem::path& unfinishe
 #endif
 }
 
+// The chosen folder is cleared first of what a program that was killed left there.
 void save_to(Download& job, WebKitDownload* download, const std::filesystem::path& target) {
+    remove_stale_download_folders(target.parent_path());
     auto file = DownloadFile::create(target);
     if (!file) {
         tell_failure(job, not_saved_line(target), file.error().text());
