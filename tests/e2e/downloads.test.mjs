@@ -254,3 +254,26 @@ for (const { name, options, reason } of refusals) {
     assert.match(run.stderr, new RegExp(`Corvel preview: download .*${reason}`));
   });
 }
+
+test('a quit during a download leaves nothing of it; what a program killed during one left is removed at the next start', async (t) => {
+  const { install, run, folder, pages, start } = await startWithDownloads(t, { 'report.txt': 'the old report' });
+  await followDownloadLink(pages, start, '/__download/export.srt?size=400000&hold=quit');
+  await pressKeys(session, await saveDialog(run, session), 'Return');
+  await privateFolderWithData(folder);
+  run.signal('SIGTERM');
+  assert.deepEqual(await run.exited(), { code: 0, signal: null });
+  assert.deepEqual(folderContents(folder), { 'report.txt': 'the old report' });
+
+  const killedRun = install.launch(session, { env: downloadEnvironment(install, session) });
+  const killed = await killedRun.started(session);
+  await followDownloadLink(killed.pages, killed.start, '/__download/export.srt?size=400000&hold=kill');
+  await pressKeys(session, await saveDialog(killedRun, session), 'Return');
+  const left = await privateFolderWithData(folder);
+  killedRun.signal('SIGKILL');
+  await killedRun.exited();
+  assert.deepEqual(Object.keys(folderContents(folder)), [left, 'report.txt']);
+
+  const next = install.launch(session, { env: downloadEnvironment(install, session) });
+  await next.started(session);
+  await hasContents(folder, { 'report.txt': 'the old report' });
+});
