@@ -7,7 +7,7 @@ import sys
 import gi
 
 gi.require_version("Atspi", "2.0")
-from gi.repository import Atspi  # noqa: E402
+from gi.repository import Atspi, GLib  # noqa: E402
 
 # Deep enough for a dialog's label; a web page's tree is not walked.
 DEEPEST = 12
@@ -21,7 +21,7 @@ def texts_under(node, depth=0):
         role = node.get_role_name()
         name = node.get_name()
         count = node.get_child_count()
-    except gi.repository.GLib.Error:
+    except GLib.Error:
         return []  # gone meanwhile
     if role == "document web":
         return []
