@@ -21,6 +21,14 @@ void run_error_dialog(const std::string& title, const std::string& text, GtkDial
     gdk_display_flush(gdk_display_get_default());
 }
 
+void show_error_message(GtkWindow* parent, const std::string& text) {
+    const auto flags = GtkDialogFlags(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT);
+    GtkWidget* dialog = gtk_message_dialog_new(parent, flags, GTK_MESSAGE_ERROR, GTK_BUTTONS_OK,
+                                               "%s", text.c_str());
+    g_signal_connect(dialog, "response", G_CALLBACK(gtk_widget_destroy), nullptr);
+    gtk_widget_show(dialog);
+}
+
 }  // namespace shell::gtk
 
 namespace shell {

@@ -12,4 +12,8 @@ namespace shell::gtk {
 void run_error_dialog(const std::string& title, const std::string& text,
                       GtkDialog** showing = nullptr);
 
+// Shows an error message with one "OK" button, modal to `parent` (or without a parent when
+// it is null), and returns at once: the loop carries on while it is on screen.
+void show_error_message(GtkWindow* parent, const std::string& text);
+
 }  // namespace shell::gtk

@@ -1,5 +1,6 @@
 #include "shell/gtk/toolkit.h"
 
+#include "shell/gtk/error_dialog.h"
 #include "shell/gtk/save_dialog.h"
 #include "shell/gtk/window_events.h"
 
@@ -45,7 +46,7 @@ const webkit::Toolkit& toolkit() {
         .place = place,
         .present = present,
         .connect_window_events = connect_window_events,
-        .save_dialog = {window_showing, show_save_dialog},
+        .save_dialog = {window_showing, show_save_dialog, show_error_message},
     };
     return calls;
 }

@@ -59,7 +59,20 @@ GtkWidget* new_error_window(const std::string& title, const std::string& text, G
     return window;
 }
 
+void on_message_ok(GtkButton*, gpointer window) {
+    gtk_window_destroy(GTK_WINDOW(window));
+}
+
 }  // namespace
+
+void show_error_message(GtkWindow* parent, const std::string& text) {
+    GtkWidget* ok = gtk_button_new_with_mnemonic("_OK");
+    GtkWidget* window = new_error_window("", text, ok);
+    gtk_window_set_transient_for(GTK_WINDOW(window), parent);
+    gtk_window_set_destroy_with_parent(GTK_WINDOW(window), TRUE);
+    g_signal_connect(ok, "clicked", G_CALLBACK(on_message_ok), window);
+    gtk_window_present(GTK_WINDOW(window));
+}
 
 // GTK 4 has no gtk_dialog_run: the default main context runs here until the dialog is
 // answered. A quit signal answers it too, through `showing`.

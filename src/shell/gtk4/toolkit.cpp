@@ -1,5 +1,6 @@
 #include "shell/gtk4/toolkit.h"
 
+#include "shell/gtk4/error_dialog.h"
 #include "shell/gtk4/save_dialog.h"
 #include "shell/gtk4/window_events.h"
 #include "shell/gtk4/x11_window.h"
@@ -41,7 +42,7 @@ const webkit::Toolkit& toolkit() {
         .place = place_window,
         .present = present,
         .connect_window_events = connect_window_events,
-        .save_dialog = {window_showing, show_save_dialog},
+        .save_dialog = {window_showing, show_save_dialog, show_error_message},
     };
     return calls;
 }

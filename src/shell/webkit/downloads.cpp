@@ -5,19 +5,24 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
-#include "shell/glib/download_file.h"
+#include "base/stderr_line.h"
+#include "shell/download_file.h"
 #include "shell/glib/download_folder.h"
 #include "shell/glib/signal_connection.h"
+#include "shell/stale_download_folders.h"
 #include "url/url.h"
 
 namespace shell::webkit {
 namespace {
 
-// On a web view: a weak share of its window's context. On the downloads' announcer: set
-// once they are watched.
+// On a web view: a weak share of its window's context. On the downloads' announcer: its
+// Downloads, set once they are watched.
 constexpr const char* window_key = "corvel-window-context";
-constexpr const char* watched_key = "corvel-downloads-watched";
+constexpr const char* downloads_key = "corvel-downloads";
+
+constexpr const char* network_process_ended = "the web engine's network process ended";
 
 std::shared_ptr<WindowContext> window_of(WebKitDownload* download) {
     WebKitWebView* web_view = webkit_download_get_web_view(download);
@@ -41,27 +46,63 @@ std::optional<url::Url> source_of(WebKitDownload* download) {
 // One download from the user's choice on.
 struct Download {
     std::shared_ptr<const SaveDialogHost> host;
-    glib::DownloadFile file;
+    std::weak_ptr<WindowContext> window;  // the window whose page started it
+    std::optional<DownloadFile> file;     // from the user's choice until the engine is done
+    std::optional<std::string> failure;   // why the engine gave up, but for a cancel
 };
 
+// Every download of one announcer, so that those still running at the program's end leave
+// nothing behind.
+struct Downloads {
+    std::shared_ptr<const SaveDialogHost> host;
+    std::vector<std::weak_ptr<Download>> running;
+};
+
+constexpr const char* failed_line = "Corvel preview: download failed, nothing saved: ";
+
+std::string not_saved_line(const std::filesystem::path& target) {
+    return "Corvel preview: download not saved as " + target.string() + ": ";
+}
+
+// Said on standard error, a line that starts with `line_start`, and in a dialog modal to the
+// download's window, while that shows it.
+void tell_failure(const Download& job, const std::string& line_start, const std::string& reason) {
+    base::write_stderr_line(line_start + reason);
+    auto window = job.window.lock();
+    job.host->show_save_failure(window ? job.host->window_showing(window->web_view) : nullptr,
+                                "The file could not be saved: " + reason);
+}
+
 // WebKitGTK 6.0 takes the destination as a path, 4.1 as a file URI.
-void save_to(glib::DownloadFile& file, WebKitDownload* download,
-             const std::filesystem::path& target) {
-    glib::choose_target(file, target);
+std::optional<std::string> destination_of(const std::filesystem::path& unfinished) {
 #if CORVEL_WEBKIT_6
-    const std::string destination = file.temporary.string();
+    return unfinished.string();
 #else
-    char* uri = g_filename_to_uri(file.temporary.c_str(), nullptr, nullptr);
-    if (!uri) {
-        file.temporary.clear();
+    char* uri = g_filename_to_uri(unfinished.c_str(), nullptr, nullptr);
+    if (!uri) return std::nullopt;
+    std::string destination = uri;
+    g_free(uri);
+    return destination;
+#endif
+}
+
+// The chosen folder is cleared first of what a program that was killed left there.
+void save_to(Download& job, WebKitDownload* download, const std::filesystem::path& target) {
+    remove_stale_download_folders(target.parent_path());
+    auto file = DownloadFile::create(target);
+    if (!file) {
+        tell_failure(job, not_saved_line(target), file.error().text());
         webkit_download_cancel(download);
         return;
     }
-    const std::string destination = uri;
-    g_free(uri);
-#endif
+    auto destination = destination_of(file->unfinished());
+    if (!destination) {
+        webkit_download_cancel(download);
+        return;
+    }
+    job.file = std::move(file).value();
     webkit_download_set_allow_overwrite(download, FALSE);
-    webkit_download_set_destination(download, destination.c_str());
+    webkit_download_set_destination(download, destination->c_str());
 }
 
 gboolean on_decide_destination(WebKitDownload* download, const gchar* suggested_name,
@@ -88,7 +129,7 @@ gboolean on_decide_destination(WebKitDownload* download, const gchar* suggested_
                                [held, shared = *static_cast<std::shared_ptr<Download>*>(share)](
                                    std::optional<std::filesystem::path> chosen) {
                                    if (chosen) {
-                                       save_to(shared->file, held.get(), *chosen);
+                                       save_to(*shared, held.get(), *chosen);
                                    } else {
                                        webkit_download_cancel(held.get());
                                    }
@@ -97,14 +138,38 @@ gboolean on_decide_destination(WebKitDownload* download, const gchar* suggested_
 }
 
 void on_failed(WebKitDownload*, GError* error, gpointer share) {
-    glib::note_failure(
-        glib::shared_data<Download>(share).file, error,
-        g_error_matches(error, WEBKIT_DOWNLOAD_ERROR, WEBKIT_DOWNLOAD_ERROR_CANCELLED_BY_USER));
+    if (g_error_matches(error, WEBKIT_DOWNLOAD_ERROR, WEBKIT_DOWNLOAD_ERROR_CANCELLED_BY_USER)) {
+        return;
+    }
+    glib::shared_data<Download>(share).failure = error ? error->message : "";
 }
 
-// Follows `failed` when the download did not complete.
+// Follows `failed` when the download did not complete. A whole file is moved into place;
+// either way the private folder goes, with whatever is left in it.
 void on_finished(WebKitDownload*, gpointer share) {
-    glib::finish(glib::shared_data<Download>(share).file);
+    auto& job = glib::shared_data<Download>(share);
+    std::optional<DownloadFile> file = std::exchange(job.file, std::nullopt);
+    if (!file) return;
+    if (job.failure) {
+        file.reset();
+        tell_failure(job, failed_line, *job.failure);
+        return;
+    }
+    auto moved = file->complete();
+    const std::string line_start = not_saved_line(file->target());
+    file.reset();
+    if (!moved) tell_failure(job, line_start, moved.error().text());
+}
+
+// WebKit drops a download without a signal when its network process ends: a file still
+// being written then is lost.
+void on_download_dropped(gpointer share, GObject*) {
+    auto* job = static_cast<std::shared_ptr<Download>*>(share);
+    if ((*job)->file) {
+        (*job)->file.reset();
+        tell_failure(**job, failed_line, network_process_ended);
+    }
+    delete job;
 }
 
 void on_download_started(GObject*, WebKitDownload* download, gpointer share) {
@@ -116,25 +181,39 @@ void on_download_started(GObject*, WebKitDownload* download, gpointer share) {
         webkit_download_cancel(download);
         return;
     }
+    auto& downloads = glib::shared_data<Downloads>(share);
     auto job = std::make_shared<Download>();
-    job->host = *static_cast<std::shared_ptr<const SaveDialogHost>*>(share);
+    job->host = downloads.host;
+    job->window = window;
+    std::erase_if(downloads.running, [](const auto& running) { return running.expired(); });
+    downloads.running.push_back(job);
     glib::connect_shared(download, "decide-destination", G_CALLBACK(on_decide_destination), job);
     glib::connect_shared(download, "failed", G_CALLBACK(on_failed), job);
     glib::connect_shared(download, "finished", G_CALLBACK(on_finished), job);
+    g_object_weak_ref(G_OBJECT(download), on_download_dropped, new std::shared_ptr<Download>(job));
 }
 
 // Downloads are announced by the web context (WebKitGTK 4.1) or the network session (6.0)
-// that all related web views share; one handler for each finds the window through the
-// download's web view.
-void watch_downloads(WebKitWebView* web_view, const std::shared_ptr<const SaveDialogHost>& host) {
+// that all related web views share.
+GObject* announcer_of(WebKitWebView* web_view) {
 #if CORVEL_WEBKIT_6
-    GObject* announcer = G_OBJECT(webkit_web_view_get_network_session(web_view));
+    return G_OBJECT(webkit_web_view_get_network_session(web_view));
 #else
-    GObject* announcer = G_OBJECT(webkit_web_view_get_context(web_view));
+    return G_OBJECT(webkit_web_view_get_context(web_view));
 #endif
-    if (g_object_get_data(announcer, watched_key)) return;
-    g_object_set_data(announcer, watched_key, GINT_TO_POINTER(1));
-    glib::connect_shared(announcer, "download-started", G_CALLBACK(on_download_started), host);
+}
+
+// One handler for each announcer finds the window through the download's web view. The first
+// also clears the download folder of what a program that was killed left there.
+void watch_downloads(WebKitWebView* web_view, const std::shared_ptr<const SaveDialogHost>& host) {
+    GObject* announcer = announcer_of(web_view);
+    if (g_object_get_data(announcer, downloads_key)) return;
+    auto downloads = std::make_shared<Downloads>(Downloads{host, {}});
+    g_object_set_data_full(
+        announcer, downloads_key, new std::shared_ptr<Downloads>(downloads),
+        [](gpointer share) { delete static_cast<std::shared_ptr<Downloads>*>(share); });
+    glib::connect_shared(announcer, "download-started", G_CALLBACK(on_download_started), downloads);
+    remove_stale_download_folders(glib::download_folder());
 }
 
 }  // namespace
@@ -145,6 +224,15 @@ void connect_downloads(const std::shared_ptr<WindowContext>& context,
         G_OBJECT(context->web_view), window_key, new std::weak_ptr<WindowContext>(context),
         [](gpointer share) { delete static_cast<std::weak_ptr<WindowContext>*>(share); });
     watch_downloads(context->web_view, host);
+}
+
+void discard_unfinished_downloads(WebKitWebView* web_view) {
+    auto* downloads = static_cast<std::shared_ptr<Downloads>*>(
+        g_object_get_data(announcer_of(web_view), downloads_key));
+    if (!downloads) return;
+    for (const auto& running : (*downloads)->running) {
+        if (auto job = running.lock()) job->file.reset();
+    }
 }
 
 }  // namespace shell::webkit

@@ -8,6 +8,7 @@
 #include "shell/glib/own_executable_linux.h"
 #include "shell/glib/process_end.h"
 #include "shell/glib/system_opener.h"
+#include "shell/webkit/downloads.h"
 #include "shell/webkit/page_load_failures.h"
 #include "shell/webkit/page_reload.h"
 #include "shell/webkit/request_access.h"
@@ -35,7 +36,10 @@ gboolean WebApp::on_first_work(gpointer app) {
 void WebApp::end_process(int code) {
     // The service has stopped by now. A page process left to notice the program's end by
     // itself may first find its network process gone and say so on standard error.
-    for (WebKitWebView* web_view : window_web_views()) end_page_process(web_view);
+    for (WebKitWebView* web_view : window_web_views()) {
+        discard_unfinished_downloads(web_view);
+        end_page_process(web_view);
+    }
     runtime_dir_.remove();
     glib::end_process(code);
 }

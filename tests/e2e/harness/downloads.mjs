@@ -2,20 +2,21 @@
 // directories of the program's HOME), downloads started by a page as a person would start
 // them, the save dialog and its overwrite confirmation driven with xdotool, and what ends up
 // on disk.
-import { readdirSync, readFileSync } from 'node:fs';
+import { lstatSync, readdirSync, readFileSync } from 'node:fs';
 import { mkdir, writeFile } from 'node:fs/promises';
 import path from 'node:path';
-import { output } from './processes.mjs';
+import { fileURLToPath } from 'node:url';
+import { killQuietly, output, spawnTied } from './processes.mjs';
 import { waitFor } from './wait.mjs';
 
 export const SAVE_DIALOG_TITLE = 'Save File';
 
-// Makes $HOME/Downloads the program's download folder, as xdg-user-dirs would.
-export async function prepareDownloadFolder(home) {
-  const folder = path.join(home, 'Downloads');
+// Makes `folder` ($HOME/Downloads unless named) the program's download folder, as
+// xdg-user-dirs would.
+export async function prepareDownloadFolder(home, folder = path.join(home, 'Downloads')) {
   await mkdir(folder, { recursive: true });
   await mkdir(path.join(home, '.config'), { recursive: true });
-  await writeFile(path.join(home, '.config', 'user-dirs.dirs'), 'XDG_DOWNLOAD_DIR="$HOME/Downloads"\n');
+  await writeFile(path.join(home, '.config', 'user-dirs.dirs'), `XDG_DOWNLOAD_DIR="${folder}"\n`);
   return folder;
 }
 
@@ -25,9 +26,19 @@ export function downloadEnvironment(install, session) {
   return { ...install.environment(session), GSETTINGS_BACKEND: 'memory' };
 }
 
-// Every file in the folder, hidden ones included, with its text.
+// Every file in the folder, hidden ones included, with its text; a folder as its mode.
 export function folderContents(folder) {
-  return Object.fromEntries(readdirSync(folder).sort().map((name) => [name, readFileSync(path.join(folder, name), 'utf8')]));
+  return Object.fromEntries(readdirSync(folder).sort().map((name) => {
+    const entry = path.join(folder, name);
+    const facts = lstatSync(entry);
+    return [name, facts.isDirectory() ? { folderMode: facts.mode & 0o7777 } : readFileSync(entry, 'utf8')];
+  }));
+}
+
+// Whether another user of the computer (uid 65534) can list `folder`.
+export async function anotherUserCanList(folder) {
+  return output('setpriv', ['--reuid=65534', '--regid=65534', '--clear-groups', 'ls', '-a', folder], { PATH: process.env.PATH })
+    .then(() => true, () => false);
 }
 
 // The page clicks a link with the download attribute; hrefScript is a script expression for
@@ -118,11 +129,19 @@ export function noSaveDialog(run, session) {
   return waitFor('the save dialog to close', async () => (await saveDialogs(run, session)).length === 0);
 }
 
-// GTK's "A file named … already exists" question: the program's one window with neither a
-// label nor the save dialog's title.
-export function overwriteConfirmation(run, session) {
-  return waitFor('the overwrite confirmation', async () =>
+// The program's one window with neither a label nor the save dialog's title: GTK's "A file
+// named … already exists" question, or the message that a save failed.
+function unlabelledDialog(run, session, description) {
+  return waitFor(description, async () =>
     (await run.windows(session)).find((window) => !window.role && window.title !== SAVE_DIALOG_TITLE));
+}
+
+export function overwriteConfirmation(run, session) {
+  return unlabelledDialog(run, session, 'the overwrite confirmation');
+}
+
+export function failureMessage(run, session) {
+  return unlabelledDialog(run, session, 'the message that the save failed');
 }
 
 // Whose dialog it is: the window it is transient for, and whether it is modal.
@@ -130,4 +149,35 @@ export async function dialogFacts(session, window) {
   const text = await output('xprop', ['-id', window.id, 'WM_TRANSIENT_FOR', '_NET_WM_STATE'], { ...session.env, PATH: process.env.PATH });
   const parent = text.match(/WM_TRANSIENT_FOR\(WINDOW\): window id # (0x[0-9a-f]+)/)?.[1];
   return { transientFor: parent && Number(parent), modal: text.includes('_NET_WM_STATE_MODAL') };
+}
+
+// A session bus of the test's own on which the program's windows can be read as a screen
+// reader reads them (the accessibility bus is started on it when first asked for); the
+// environment makes the program offer its windows there. Ended with the test.
+export async function useAccessibility(t, env) {
+  const daemon = spawnTied('dbus-daemon', ['--session', '--nofork', '--print-address=1'], {
+    detached: true, stdio: ['ignore', 'pipe', 'ignore'],
+  });
+  // The bus and the accessibility services it starts share the daemon's process group.
+  t.after(() => killQuietly(-daemon.pid));
+  const address = await new Promise((resolve, reject) => {
+    daemon.stdout.once('data', (chunk) => resolve(chunk.toString().trim()));
+    daemon.once('exit', () => reject(new Error('dbus-daemon ended before it gave its address')));
+  });
+  const accessible = { ...env, DBUS_SESSION_BUS_ADDRESS: address };
+  for (const name of ['NO_AT_BRIDGE', 'GTK_A11Y', 'WEBKIT_A11Y_BUS_ADDRESS']) delete accessible[name];
+  return accessible;
+}
+
+const WINDOW_TEXTS = fileURLToPath(new URL('./window-texts.py', import.meta.url));
+
+// The texts of the program's windows, as [{ role, name, texts }]; `env` is the program's.
+export async function windowTexts(run, env) {
+  return JSON.parse(await output('/usr/bin/python3', [WINDOW_TEXTS, String(run.pid)], env));
+}
+
+// The program's error message whose text starts with `start`, once it is on screen: its text.
+export function errorMessage(run, env, start) {
+  return waitFor(`a message starting ${JSON.stringify(start)}`, async () =>
+    (await windowTexts(run, env)).flatMap((window) => window.texts).find((text) => text.startsWith(start)));
 }

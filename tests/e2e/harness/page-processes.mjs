@@ -1,7 +1,7 @@
-// WebKit's web processes behind a run of the program: the processes under it named
-// WebKitWebProcess (the kernel keeps 15 letters of the name). WebKitGTK 4.1 starts them as
-// the program's children; WebKitGTK 6.0 starts them inside its bubblewrap sandbox, a level
-// or two further down.
+// WebKit's processes behind a run of the program: the processes under it named
+// WebKitWebProcess or WebKitNetworkProcess (the kernel keeps 15 letters of the name).
+// WebKitGTK 4.1 starts them as the program's children; WebKitGTK 6.0 starts its web processes
+// inside its bubblewrap sandbox, a level or two further down.
 import { readdirSync, readFileSync, readlinkSync } from 'node:fs';
 import { killQuietly } from './processes.mjs';
 import { waitFor } from './wait.mjs';
@@ -40,6 +40,12 @@ export function webProcessesOf(run) {
   const byPid = new Map(processes.map((process) => [process.pid, process]));
   return processes
     .filter((process) => isWebProcess(process) && !isWebProcess(byPid.get(process.parent)))
+    .map((process) => process.pid);
+}
+
+export function networkProcessesOf(run) {
+  return descendantsOf(run)
+    .filter((process) => process.name === 'WebKitNetworkProcess'.slice(0, 15))
     .map((process) => process.pid);
 }
 
