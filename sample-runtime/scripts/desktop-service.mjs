@@ -16,16 +16,14 @@ import { openJournal } from './lib/session-journal.mjs';
 import { sessionActions } from './lib/session-actions.mjs';
 import { readSettings } from './lib/settings.mjs';
 import { openStaticFiles } from './lib/static-files.mjs';
-import { dataFolderError, prepareDataFolder } from './lib/storage.mjs';
+import { prepareDataFolder } from './lib/storage.mjs';
 
 async function main() {
   const settings = readSettings(process.env);
   const serveStaticFile = await openStaticFiles(settings.staticDir);
-  await prepareDataFolder(settings.dataDir);
-  const journal = await openJournal(settings.dataDir).catch((error) => {
-    throw dataFolderError(settings.dataDir, error);
-  });
-  const bus = createCaptionBus(journal);
+  const writeProblem = await prepareDataFolder(settings.dataDir);
+  const journal = await openJournal(settings.dataDir);
+  const bus = createCaptionBus(journal, { writeProblem });
   // The list of presentations is made ready after the announcement: summing up files an
   // earlier version saved may take a while, and pages can caption meanwhile.
   const store = openPresentationStore(settings.dataDir, {
