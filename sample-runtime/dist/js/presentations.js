@@ -40,9 +40,22 @@ export function attachPresentations(elements, { transcript, notify }) {
     }
   }
 
+  // An entry is kept while its presentation is unchanged, so a "Delete?" waiting for its second
+  // click, and the focus, survive changes to other presentations.
+  const entries = new Map();
   function render() {
     const sorted = [...summaries.values()].sort((a, b) => b.updatedAt.localeCompare(a.updatedAt));
-    list.replaceChildren(...sorted.map((summary) => entry(summary, continued?.id === summary.id, { open, remove })));
+    const elements = sorted.map((summary) => {
+      const isCurrent = continued?.id === summary.id;
+      const key = JSON.stringify([summary, isCurrent]);
+      const kept = entries.get(summary.id);
+      if (kept?.key === key) return kept.element;
+      const element = entry(summary, isCurrent, { open, remove });
+      entries.set(summary.id, { key, element });
+      return element;
+    });
+    for (const id of entries.keys()) if (!summaries.has(id)) entries.delete(id);
+    placeChildren(list, elements);
     empty.hidden = sorted.length > 0;
   }
 
@@ -199,6 +212,15 @@ function entry(summary, isCurrent, { open, remove }) {
 
   item.append(name, meta, actions);
   return item;
+}
+
+// Puts `elements` into `parent` in this order, moving only what is out of place, so an element
+// that stays where it was keeps its focus.
+function placeChildren(parent, elements) {
+  elements.forEach((element, index) => {
+    if (parent.children[index] !== element) parent.insertBefore(element, parent.children[index] ?? null);
+  });
+  while (parent.children.length > elements.length) parent.lastElementChild.remove();
 }
 
 function button(label, className, onClick) {
