@@ -1,12 +1,13 @@
 // The sample caption service under load: how long a new listener waits for a large session,
 // how long the list of saved presentations takes (and what memory it costs) with many large
-// presentations, and how an event reaches many listeners. It prints a table and, with --json,
-// saves the figures.
+// presentations, how an event reaches many listeners, and what listeners that never read cost.
+// It prints a table and, with --json, saves the figures.
 //
 //   node bench/sample-service/run.mjs [--runtime DIR] [--node PATH] [--json FILE]
-//     [--only snapshot,list,fanout] [--listeners 500] [--presentations 1000]
-//     [--list-line-length 80] [--data-cache DIR]
+//     [--only snapshot,list,fanout,stalled] [--listeners 500] [--stalled 200]
+//     [--presentations 1000] [--list-line-length 80] [--data-cache DIR]
 import { spawn } from 'node:child_process';
+import net from 'node:net';
 import { randomUUID } from 'node:crypto';
 import { existsSync } from 'node:fs';
 import { link, mkdir, mkdtemp, readdir, rm, writeFile } from 'node:fs/promises';
@@ -22,8 +23,9 @@ const { values: options } = parseArgs({
     runtime: { type: 'string', default: fileURLToPath(new URL('../../sample-runtime/', import.meta.url)) },
     node: { type: 'string' },
     json: { type: 'string' },
-    only: { type: 'string', default: 'snapshot,list,fanout' },
+    only: { type: 'string', default: 'snapshot,list,fanout,stalled' },
     listeners: { type: 'string', default: '500' },
+    stalled: { type: 'string', default: '200' },
     presentations: { type: 'string', default: '1000' },
     'list-line-length': { type: 'string', default: '80' },
     'data-cache': { type: 'string', default: os.tmpdir() },
@@ -225,6 +227,59 @@ async function benchFanout() {
   }
 }
 
+// A listener that asks for the event stream and never reads a byte of it.
+function stalledListener(port) {
+  const socket = net.connect({ host: '127.0.0.1', port });
+  socket.on('error', () => {});
+  socket.write(`GET /api/captions/events HTTP/1.1\r\nHost: 127.0.0.1:${port}\r\n\r\n`);
+  socket.pause();
+  return socket;
+}
+
+// Listeners that never read, each connecting after the session changed (a line), so each is
+// sent a snapshot of its own: the service's memory while they hang on and once they have left,
+// and how long a finished line takes meanwhile.
+async function benchStalled() {
+  const count = Number(options.stalled);
+  const dataDir = await temporaryDataDir();
+  const service = await startService({ runtimeDir, node, dataDir });
+  const sockets = [];
+  try {
+    // Room for a line per listener and one more.
+    const lines = sessionLines(SESSION_LINES - count - 1, SESSION_LINE_LENGTH);
+    const loaded = await request(service.origin, 'PUT', '/api/captions', { lines });
+    if (loaded.status >= 300) throw new Error(`the session was refused: ${loaded.status}`);
+    const port = Number(new URL(service.origin).port);
+    const before = service.memory();
+    const lineTimes = [];
+    for (let index = 0; index < count; index += 1) {
+      sockets.push(stalledListener(port));
+      const answer = await request(service.origin, 'POST', '/api/captions/lines', { text: `Line ${index} while they wait.` });
+      if (answer.status !== 201) throw new Error(`a line was refused: ${answer.status} ${answer.body.slice(0, 200)}`);
+      lineTimes.push(answer.ms);
+    }
+    await new Promise((resolve) => setTimeout(resolve, 3000));
+    const during = service.memory();
+    const lineAfter = await request(service.origin, 'POST', '/api/captions/lines', { text: 'One more, with all of them waiting.' });
+    for (const socket of sockets) socket.destroy();
+    await new Promise((resolve) => setTimeout(resolve, 3000));
+    return {
+      listeners: count,
+      sessionBytes: JSON.stringify({ lines }).length,
+      lineMedianMs: median(lineTimes),
+      lineMaxMs: Math.max(...lineTimes),
+      lineAfterMs: lineAfter.ms,
+      memoryBefore: before,
+      memoryDuring: during,
+      memoryAfter: service.memory(),
+    };
+  } finally {
+    for (const socket of sockets) socket.destroy();
+    await service.stop();
+    await rm(dataDir, { recursive: true, force: true });
+  }
+}
+
 async function main() {
   const only = new Set(options.only.split(','));
   const figures = { runtime: runtimeDir, node, date: new Date().toISOString() };
@@ -241,11 +296,15 @@ async function main() {
     log(`Events to ${options.listeners} listeners...`);
     figures.fanout = await benchFanout().catch((error) => ({ error: error.message }));
   }
+  if (only.has('stalled')) {
+    log(`${options.stalled} listeners that never read...`);
+    figures.stalled = await benchStalled().catch((error) => ({ error: error.message }));
+  }
   report(figures);
   if (options.json) await writeFile(options.json, JSON.stringify(figures, null, 2) + '\n');
 }
 
-function report({ snapshot, list, fanout }) {
+function report({ snapshot, list, fanout, stalled }) {
   const rows = [];
   if (snapshot) {
     if (snapshot.error) rows.push(['snapshot, 10,000 lines of 500 characters', `failed: ${snapshot.error}`]);
@@ -277,6 +336,14 @@ function report({ snapshot, list, fanout }) {
       rows.push(['  … every listener served (received or cut off)', `${ms(fanout.replaceAllMs)}; ${fanout.delivered} received, ${fanout.cutOff} cut off`]);
       rows.push(['  slowest answer to another request meanwhile', ms(fanout.slowestProbeMs)]);
       rows.push(['  service memory before, 3 s after (RSS)', `${mib(fanout.memoryBefore.rss)}, ${mib(fanout.memoryAfter.rss)} (peak ${mib(fanout.memoryAfter.peak)})`]);
+    }
+  }
+  if (stalled) {
+    if (stalled.error) rows.push([`${options.stalled} listeners that never read`, `failed: ${stalled.error}`]);
+    else {
+      rows.push([`${stalled.listeners} listeners that never read, a ${(stalled.sessionBytes / 1048576).toFixed(1)} MiB session changing between them`, '']);
+      rows.push(['  a finished line meanwhile, median and slowest', `${ms(stalled.lineMedianMs)}, ${ms(stalled.lineMaxMs)}; with all waiting ${ms(stalled.lineAfterMs)}`]);
+      rows.push(['  service memory before, with them, 3 s after they left (RSS)', `${mib(stalled.memoryBefore.rss)}, ${mib(stalled.memoryDuring.rss)}, ${mib(stalled.memoryAfter.rss)} (peak ${mib(stalled.memoryAfter.peak)})`]);
     }
   }
   const width = Math.max(...rows.map(([name]) => name.length));

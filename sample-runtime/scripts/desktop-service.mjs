@@ -13,19 +13,22 @@ import { presentationRoutes } from './lib/presentation-routes.mjs';
 import { createRequestHandler } from './lib/request-handler.mjs';
 import { createRouter } from './lib/router.mjs';
 import { openJournal } from './lib/session-journal.mjs';
+import { createSendBudget } from './lib/send-budget.mjs';
 import { sessionActions } from './lib/session-actions.mjs';
 import { readSettings } from './lib/settings.mjs';
 import { openStaticFiles } from './lib/static-files.mjs';
-import { dataFolderError, prepareDataFolder } from './lib/storage.mjs';
+import { prepareDataFolder } from './lib/storage.mjs';
+
+// What event-stream listeners may leave unread, all together: a dozen whole sessions of the
+// largest size, far beyond what a presenter's and a few audience windows ever hold.
+const EVENT_SEND_BUDGET_BYTES = 64 * 1024 * 1024;
 
 async function main() {
   const settings = readSettings(process.env);
   const serveStaticFile = await openStaticFiles(settings.staticDir);
-  await prepareDataFolder(settings.dataDir);
-  const journal = await openJournal(settings.dataDir).catch((error) => {
-    throw dataFolderError(settings.dataDir, error);
-  });
-  const bus = createCaptionBus(journal);
+  const writeProblem = await prepareDataFolder(settings.dataDir);
+  const journal = await openJournal(settings.dataDir);
+  const bus = createCaptionBus(journal, { writeProblem });
   // The list of presentations is made ready after the announcement: summing up files an
   // earlier version saved may take a while, and pages can caption meanwhile.
   const store = openPresentationStore(settings.dataDir, {
@@ -38,7 +41,8 @@ async function main() {
   const actions = sessionActions(bus, store);
   // In turn before any change a page sends; the store is ready only after the announcement.
   actions.keepWithinLimit().catch((error) => console.error(`The lines beyond a session's limit could not be kept apart: ${error.message}`));
-  const findApiHandler = createRouter([...captionRoutes(bus, actions), ...exportRoutes(bus), ...presentationRoutes(store, actions)]);
+  const sendBudget = createSendBudget(EVENT_SEND_BUDGET_BYTES);
+  const findApiHandler = createRouter([...captionRoutes(bus, actions, sendBudget), ...exportRoutes(bus), ...presentationRoutes(store, actions)]);
   const handleRequest = createRequestHandler({ findApiHandler, serveStaticFile });
   const mayEnter = createAccessGate(settings.accessToken);
   const server = http.createServer((req, res) => (mayEnter(req) ? handleRequest(req, res) : refuseAccess(res)));

@@ -60,6 +60,6 @@ test('refuses requests it does not understand with a status and a message', asyn
   }
 
   const session = await fetch(`${origin}/api/captions`).then((response) => response.json());
-  assert.deepEqual(session, { lines: [], live: '', presentation: null });
+  assert.deepEqual(session, { lines: [], live: '', presentation: null, problem: null });
   assert.deepEqual(await fetch(`${origin}/api/presentations`).then((response) => response.json()), []);
 });

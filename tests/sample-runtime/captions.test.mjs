@@ -3,7 +3,7 @@ import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import { listenToCaptions, recent, sendJson, startService, temporaryDir } from './service-process.mjs';
 
-const EMPTY = { lines: [], live: '', presentation: null };
+const EMPTY = { lines: [], live: '', presentation: null, problem: null };
 
 async function listener(t, origin) {
   const captions = listenToCaptions(origin);
@@ -32,7 +32,7 @@ test('delivers live text and finished lines to every listener, and the session t
 
   await sendJson(origin, 'PUT', '/api/captions/live', { text: 'Tonight' });
   const late = await listener(t, origin);
-  assert.deepEqual(await late.next(), { type: 'snapshot', data: { lines: [committed.body], live: 'Tonight', presentation: null } });
+  assert.deepEqual(await late.next(), { type: 'snapshot', data: { lines: [committed.body], live: 'Tonight', presentation: null, problem: null } });
   assert.deepEqual((await fetch(`${origin}/api/captions`).then((r) => r.json())).lines, [committed.body]);
 });
 
@@ -45,7 +45,7 @@ test('replacing or clearing the session reaches listeners as a new snapshot', as
   const replaced = await sendJson(origin, 'PUT', '/api/captions', { lines });
   assert.equal(replaced.status, 200);
   assert.deepEqual(replaced.body, { presentation: null, autosaved: null });
-  assert.deepEqual(await captions.next(), { type: 'snapshot', data: { lines, live: '', presentation: null } });
+  assert.deepEqual(await captions.next(), { type: 'snapshot', data: { lines, live: '', presentation: null, problem: null } });
 
   // The replaced lines were never saved: they are kept as a presentation of their own.
   const cleared = await sendJson(origin, 'DELETE', '/api/captions');

@@ -117,7 +117,7 @@ test('opening a presentation replaces the session for every page, keeping unsave
   assert.match(opened.body.autosaved.title, /^Session \(autosaved /);
   assert.equal(opened.body.autosaved.lineCount, 1);
   const snapshot = (await captions.nextOfType('snapshot')).data;
-  assert.deepEqual(snapshot, { lines: saved, live: '', presentation: opened.body.presentation });
+  assert.deepEqual(snapshot, { lines: saved, live: '', presentation: opened.body.presentation, problem: null });
 
   // Nothing new since it was opened: a new session keeps nothing more.
   const fresh = await sendJson(origin, 'DELETE', '/api/captions');

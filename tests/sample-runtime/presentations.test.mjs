@@ -174,7 +174,11 @@ test('the list answers 304 to a page that has it already, and 200 once it change
   const first = await fetch(`${origin}/api/presentations`);
   const tag = first.headers.get('etag');
   assert.ok(tag);
-  assert.equal((await fetch(`${origin}/api/presentations`, { headers: { 'If-None-Match': tag } })).status, 304);
+  // Compared as HTTP compares them: weakly, in a list, or any with "*".
+  for (const ifNoneMatch of [tag, `W/${tag}`, `"other", ${tag}`, '*']) {
+    assert.equal((await fetch(`${origin}/api/presentations`, { headers: { 'If-None-Match': ifNoneMatch } })).status, 304, ifNoneMatch);
+  }
+  assert.equal((await fetch(`${origin}/api/presentations`, { headers: { 'If-None-Match': '"other"' } })).status, 200);
   await sendJson(origin, 'POST', '/api/presentations', { title: 'Keynote', lines: opening });
   const changed = await fetch(`${origin}/api/presentations`, { headers: { 'If-None-Match': tag } });
   assert.equal(changed.status, 200);

@@ -15,7 +15,9 @@ const journalOf = (records) => records.map((record) => (typeof record === 'strin
 const texts = (lines) => lines.map((line) => line.text);
 
 async function exportsAreSound(origin, count) {
-  for (const [format, read] of [['txt', (body) => body.split('\n').filter(Boolean)], ['srt', readSubRip], ['vtt', readWebVtt]]) {
+  // Text rows of lines begin with their time; a new day's date stands on a row of its own.
+  const textLines = (body) => body.split('\n').filter((row) => row.startsWith('['));
+  for (const [format, read] of [['txt', textLines], ['srt', readSubRip], ['vtt', readWebVtt]]) {
     const { status, body } = await rawRequest(origin, { path: `/api/captions/export?format=${format}` });
     assert.equal(status, 200, format);
     assert.doesNotMatch(body, /NaN|undefined|Invalid/, format);

@@ -1,7 +1,7 @@
 // Starts the sample service the way the desktop shell does: the runtime's node, the preload
 // module as a file URL after --import, the service script by path, the runtime folder as the
 // working directory, and an environment of HOME and the settings only.
-import { spawn } from 'node:child_process';
+import { spawn, spawnSync } from 'node:child_process';
 import { mkdtemp, rm } from 'node:fs/promises';
 import http from 'node:http';
 import os from 'node:os';
@@ -21,14 +21,29 @@ const WAIT_DEADLINE_MS = 10000;
 // be writing its index there.
 const running = new Set();
 
+const endRunningServices = () => Promise.all([...running].map((service) => (service.kill(), service.exited)));
+
 // A temporary folder for the test, removed when it ends.
 export async function temporaryDir(t) {
   const dir = await mkdtemp(path.join(os.tmpdir(), 'sample-runtime-test-'));
   t.after(async () => {
-    await Promise.all([...running].map((service) => (service.kill(), service.exited)));
+    await endRunningServices();
     await rm(dir, { recursive: true, force: true });
   });
   return dir;
+}
+
+// A real small file system (tmpfs with these mount options), or null where the system does not
+// let the test mount one; unmounted and removed when the test ends.
+export async function mountTmpfs(t, options) {
+  const dir = await mkdtemp(path.join(os.tmpdir(), 'sample-runtime-disk-'));
+  const mounted = spawnSync('mount', ['-t', 'tmpfs', '-o', options, 'tmpfs', dir]).status === 0;
+  t.after(async () => {
+    await endRunningServices();
+    if (mounted) spawnSync('umount', [dir]);
+    await rm(dir, { recursive: true, force: true });
+  });
+  return mounted ? dir : null;
 }
 
 // Resolves once the service has announced its port; the test ends it if it has not ended.

@@ -2,13 +2,11 @@
 // saved presentations whole; a data folder that cannot be used at start is named, with the
 // reason, on standard error (which the shell keeps in its service log).
 import assert from 'node:assert/strict';
-import { spawnSync } from 'node:child_process';
-import { chmod, mkdir, mkdtemp, open, rm, writeFile } from 'node:fs/promises';
-import os from 'node:os';
+import { open, rm, writeFile } from 'node:fs/promises';
 import path from 'node:path';
 import { test } from 'node:test';
 import { fileURLToPath } from 'node:url';
-import { launch, sendJson, startService, temporaryDir } from './service-process.mjs';
+import { launch, mountTmpfs, sendJson, startService, temporaryDir } from './service-process.mjs';
 
 const FAILING_DISK = fileURLToPath(new URL('./fixtures/failing-disk.mjs', import.meta.url));
 const FULL = 'Not saved: the disk is full.';
@@ -62,25 +60,11 @@ for (const [code, message, status] of [['ENOSPC', FULL, 507], ['EACCES', NOT_WRI
   });
 }
 
-// A real small file system, where the system allows this test to mount one; unmounted (after
-// its service has ended) and removed when the test ends.
-async function mountTmpfs(t, options) {
-  const dir = await mkdtemp(path.join(os.tmpdir(), 'sample-runtime-disk-'));
-  const mounted = spawnSync('mount', ['-t', 'tmpfs', '-o', options, 'tmpfs', dir]).status === 0;
-  t.after(async () => {
-    await Promise.all(t.services?.map((service) => (service.kill(), service.exited)) ?? []);
-    if (mounted) spawnSync('umount', [dir]);
-    await rm(dir, { recursive: true, force: true });
-  });
-  return mounted ? dir : null;
-}
-
 test('a full disk: "Not saved: the disk is full."', async (t) => {
   const disk = await mountTmpfs(t, 'size=512k');
   if (!disk) return t.skip('no permission to mount a tmpfs');
   const dataDir = path.join(disk, 'data');
   const service = await startService(t, { dataDir });
-  t.services = [service];
   const { origin } = service;
   await sendJson(origin, 'POST', '/api/captions/lines', { text: 'Before.' });
 
@@ -111,7 +95,6 @@ test('a full disk: "Not saved: the disk is full."', async (t) => {
   service.kill();
   await service.exited;
   const again = await startService(t, { dataDir });
-  t.services.push(again);
   const restored = (await session(again.origin)).lines.map((entry) => entry.text);
   assert.equal(restored.length, kept + 1);
   assert.deepEqual([restored[0], restored.at(-1)], ['Before.', 'After.']);
@@ -126,26 +109,12 @@ async function refusedStart(t, dataDir) {
   return service.output.stderr;
 }
 
-test('a data folder that cannot be used stops the start, naming the folder and the reason', async (t) => {
+test('a data folder that cannot be made stops the start, naming the folder and the reason', async (t) => {
   const dir = await temporaryDir(t);
   const blocker = path.join(dir, 'a file');
   await writeFile(blocker, 'not a folder');
   for (const dataDir of [blocker, path.join(blocker, 'presentations')]) {
     const stderr = await refusedStart(t, dataDir);
     assert.ok(stderr.includes(`Caption service could not start: the data folder ${dataDir} cannot be used: a file stands where a folder should be`), stderr);
-  }
-
-  const disk = await mountTmpfs(t, 'size=1m,ro');
-  if (disk) {
-    const stderr = await refusedStart(t, disk);
-    assert.ok(stderr.includes(`the data folder ${disk} cannot be used: it is on a read-only file system (EROFS`), stderr);
-  }
-
-  if (process.getuid() !== 0) {
-    const locked = path.join(dir, 'locked');
-    await mkdir(locked, { mode: 0o500 });
-    t.after(() => chmod(locked, 0o700));
-    const stderr = await refusedStart(t, locked);
-    assert.ok(stderr.includes(`the data folder ${locked} cannot be used: permission denied`), stderr);
   }
 });

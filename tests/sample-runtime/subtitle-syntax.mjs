@@ -51,9 +51,9 @@ function decodeCueText(row) {
 }
 
 // SubRip as players read it: numbered blocks 1, 2, 3 … separated by a blank line, each a
-// number, "hh:mm:ss,ttt --> hh:mm:ss,ttt" and one or more rows of text, every line ended by
-// CR LF.
-const SRT_TIMING = /^(\d{2,}):([0-5]\d):([0-5]\d),(\d{3}) --> (\d{2,}):([0-5]\d):([0-5]\d),(\d{3})$/;
+// number, "hh:mm:ss,ttt --> hh:mm:ss,ttt" (two digits of hours) and one or more rows of text,
+// every line ended by CR LF.
+const SRT_TIMING = /^(\d{2}):([0-5]\d):([0-5]\d),(\d{3}) --> (\d{2}):([0-5]\d):([0-5]\d),(\d{3})$/;
 
 export function readSubRip(file) {
   if (file === '') return [];

@@ -49,7 +49,7 @@ test('cues run from the first line until the next line starts, within sane lengt
     [4500, 12500], // … and for eight seconds at most
     [60000, 61000],
     [61000, 69000],
-    [345600000, 345604000], // the last line for four seconds, hours past 99
+    [69000, 73000], // the last line for four seconds; a new day follows on without the night
   ];
   const srt = readSubRip(render('srt', lines));
   const vtt = readWebVtt(render('vtt', lines));
@@ -57,8 +57,29 @@ test('cues run from the first line until the next line starts, within sane lengt
     assert.deepEqual(cues.map(({ start, end }) => [start, end]), expected);
     assert.deepEqual(cues.map(({ rows }) => rows.join('\n')), lines.map((line) => line.text));
   }
-  assert.match(render('vtt', lines), /\n96:00:00\.000 --> 96:00:04\.000\n/);
-  assert.match(render('srt', lines), /\r\n96:00:00,000 --> 96:00:04,000\r\n/);
+});
+
+test('a session over five days: each day is timed from its first line, and the text names each new day', () => {
+  const lines = [];
+  for (let day = 0; day < 5; day += 1) {
+    for (const [hour, text] of [[0, 'evening'], [0.5, 'half an hour on'], [5, 'late']]) {
+      lines.push({ text: `day ${day + 1}, ${text}`, at: at(day * 86400 + hour * 3600) });
+    }
+  }
+  const srt = readSubRip(render('srt', lines));
+  const vtt = readWebVtt(render('vtt', lines));
+  for (const cues of [srt, vtt]) {
+    const dayStarts = [0, 3, 6, 9, 12].map((index) => cues[index].start);
+    dayStarts.forEach((start, day) => {
+      if (day > 0) assert.equal(start, cues[day * 3 - 1].start + 8000, `day ${day + 1} follows the day before`);
+      assert.deepEqual(cues.slice(day * 3, day * 3 + 3).map((cue) => cue.start - start), [0, 1800000, 18000000], `day ${day + 1}`);
+    });
+    assert.ok(cues.at(-1).end < 100 * 3600000);
+  }
+  const text = render('txt', lines);
+  assert.deepEqual(text.split('\n').filter((row) => /^\d{4}-/.test(row)), ['2026-03-02', '2026-03-03', '2026-03-04', '2026-03-05']);
+  assert.ok(text.startsWith('[18:00:00] day 1, evening\n'));
+  assert.match(text, /\[23:00:00\] day 1, late\n2026-03-02\n\[18:00:00\] day 2, evening\n/);
 });
 
 test('text that would break a cue is written so that it reads the same, or nearly', () => {

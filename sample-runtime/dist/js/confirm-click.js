@@ -1,5 +1,6 @@
 // Asks for a second click on the same button instead of a modal dialog: the first click turns
-// the button into the question for a few seconds.
+// the button into the question (text, or nodes: a visible question and a hidden name of what it
+// acts on) for a few seconds.
 const ARMED_MS = 4000;
 const armed = new WeakMap();
 
@@ -8,8 +9,8 @@ export function confirmedBySecondClick(button, question) {
     disarm(button);
     return true;
   }
-  const label = button.textContent;
-  button.textContent = question;
+  const label = [...button.childNodes];
+  button.replaceChildren(...[question].flat());
   armed.set(button, { label, timer: setTimeout(() => disarm(button), ARMED_MS) });
   return false;
 }
@@ -17,6 +18,6 @@ export function confirmedBySecondClick(button, question) {
 function disarm(button) {
   const { label, timer } = armed.get(button);
   clearTimeout(timer);
-  button.textContent = label;
+  button.replaceChildren(...label);
   armed.delete(button);
 }

@@ -30,7 +30,8 @@ export function attachMicrophone({ card, meter, fill, peak, state, decibels, tog
     card.dataset.state = name;
     state.textContent = detail ?? STATES[name].text;
     toggle.textContent = STATES[name].button;
-    toggle.disabled = name === 'starting' || name === 'unsupported';
+    // Marked, not disabled: a disabled button loses the keyboard focus to the page.
+    toggle.setAttribute('aria-disabled', String(name === 'starting' || name === 'unsupported'));
     if (name === 'on') return;
     showLevel({ level: 0, peakLevel: 0 });
     decibels.textContent = '';
@@ -73,7 +74,11 @@ export function attachMicrophone({ card, meter, fill, peak, state, decibels, tog
     return;
   }
   show('off');
-  toggle.addEventListener('click', () => (capture ? stop('off') : start()));
+  toggle.addEventListener('click', () => {
+    if (toggle.getAttribute('aria-disabled') === 'true') return;
+    if (capture) stop('off');
+    else start();
+  });
 }
 
 function stateOfError(error) {

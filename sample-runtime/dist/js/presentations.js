@@ -19,9 +19,13 @@ export function attachPresentations(elements, { transcript, notify }) {
   let listTag = null;
 
   // A message, with buttons for what can be done about it.
+  // The keyboard focus, when it was on a choice that goes, moves to the first new choice or to
+  // the Save button, never to the page.
   function say(message, tone = 'info', choices = []) {
+    const hadFocus = status.contains(document.activeElement);
     status.replaceChildren(message, ...choices.map(([label, action]) => button(label, 'button button--quiet save__choice', action)));
     status.dataset.tone = tone;
+    if (hadFocus) (status.querySelector('button') ?? saveButton).focus();
   }
 
   // Only what changed is fetched again: the service answers 304 when the list is the same.
@@ -40,10 +44,30 @@ export function attachPresentations(elements, { transcript, notify }) {
     }
   }
 
+  // An entry is kept while its presentation is unchanged, so a "Delete?" waiting for its second
+  // click, and the focus, survive changes to other presentations.
+  const entries = new Map();
   function render() {
     const sorted = [...summaries.values()].sort((a, b) => b.updatedAt.localeCompare(a.updatedAt));
-    list.replaceChildren(...sorted.map((summary) => entry(summary, continued?.id === summary.id, { open, remove })));
+    const elements = sorted.map((summary) => {
+      const isCurrent = continued?.id === summary.id;
+      const key = JSON.stringify([summary, isCurrent]);
+      const kept = entries.get(summary.id);
+      if (kept?.key === key) return kept.element;
+      const element = entry(summary, isCurrent, { open, remove });
+      entries.set(summary.id, { key, element });
+      return element;
+    });
+    for (const id of entries.keys()) if (!summaries.has(id)) entries.delete(id);
+    const focused = list.contains(document.activeElement) ? document.activeElement.dataset : null;
+    placeChildren(list, elements);
     empty.hidden = sorted.length > 0;
+    // A button that was made again (its presentation changed, say by opening it) passes the
+    // focus on to its successor; a presentation deleted passes it to the Refresh button.
+    if (focused && !list.contains(document.activeElement)) {
+      const successor = list.querySelector(`[data-id="${focused.id}"][data-action="${focused.action}"]`);
+      (successor ?? refresh).focus();
+    }
   }
 
   // A presentation saved or deleted, by this page or another one.
@@ -129,7 +153,7 @@ export function attachPresentations(elements, { transcript, notify }) {
   const open = (summary) => openById(summary.id, summary.title);
 
   async function remove(summary, target) {
-    if (!confirmedBySecondClick(target, 'Delete?')) return;
+    if (!confirmedBySecondClick(target, ['Delete?', hiddenName(summary.title)])) return;
     try {
       await callApi('DELETE', `/api/presentations/${summary.id}`, undefined, { 'If-Match': `"${summary.version}"` });
       say(`Deleted “${summary.title}”.`);
@@ -175,7 +199,7 @@ export function attachPresentations(elements, { transcript, notify }) {
   };
 }
 
-function entry(summary, isCurrent, { open, remove }) {
+function entry(summary, isCurrent, actions) {
   const item = document.createElement('li');
   item.className = 'presentation';
 
@@ -190,24 +214,41 @@ function entry(summary, isCurrent, { open, remove }) {
   const count = summary.lineCount === 1 ? '1 line' : `${summary.lineCount} lines`;
   meta.textContent = `${count} · ${timeLabel(dateFormat, summary.updatedAt)}`;
 
-  const actions = document.createElement('div');
-  actions.className = 'presentation__actions';
-  actions.append(
-    button('Open', 'button button--quiet', () => open(summary)),
-    button('Delete', 'button button--quiet button--danger', (target) => remove(summary, target)),
-  );
+  const buttons = document.createElement('div');
+  buttons.className = 'presentation__actions';
+  // Each button's name says which presentation it acts on.
+  const open = button(['Open', hiddenName(summary.title)], 'button button--quiet', () => actions.open(summary));
+  const remove = button(['Delete', hiddenName(summary.title)], 'button button--quiet button--danger', (target) => actions.remove(summary, target));
+  Object.assign(open.dataset, { id: summary.id, action: 'open' });
+  Object.assign(remove.dataset, { id: summary.id, action: 'delete' });
+  buttons.append(open, remove);
 
-  item.append(name, meta, actions);
+  item.append(name, meta, buttons);
   return item;
 }
 
+// Puts `elements` into `parent` in this order, moving only what is out of place, so an element
+// that stays where it was keeps its focus.
+function placeChildren(parent, elements) {
+  elements.forEach((element, index) => {
+    if (parent.children[index] !== element) parent.insertBefore(element, parent.children[index] ?? null);
+  });
+  while (parent.children.length > elements.length) parent.lastElementChild.remove();
+}
+
+// `label`: text, or nodes.
 function button(label, className, onClick) {
   const element = document.createElement('button');
   element.type = 'button';
   element.className = className;
-  element.textContent = label;
+  element.replaceChildren(...[label].flat());
   element.addEventListener('click', () => onClick(element));
   return element;
+}
+
+// “Title”, for screen readers only.
+function hiddenName(title) {
+  return span('visually-hidden', ` “${title}”`);
 }
 
 function span(className, text) {

@@ -1,7 +1,7 @@
 // The presenter's page: the caption field, what the audience sees, the transcript, saved
 // presentations, the microphone meter and the audience windows.
 import { createAudienceWindows } from './audience-windows.js';
-import { followCaptions, showConnection } from './caption-feed.js';
+import { followCaptions, showConnection, showProblem } from './caption-feed.js';
 import { createStage } from './caption-stage.js';
 import { attachComposer } from './composer.js';
 import { showEdition } from './edition.js';
@@ -53,6 +53,7 @@ followCaptions({
     preview.showSnapshot(snapshot);
     transcript.showSnapshot(snapshot);
     presentations.showSnapshot(snapshot);
+    showProblem(byId('storage-problem'), snapshot.problem);
   },
   onLive: (text) => preview.showLive(text),
   onLine(line) {
@@ -62,6 +63,7 @@ followCaptions({
   onConnection: (connected) => showConnection(byId('connection'), connected),
   onPresentation: (presentation) => presentations.showContinued(presentation),
   onPresentations: (change) => presentations.applyListChange(change),
+  onProblem: (problem) => showProblem(byId('storage-problem'), problem),
 });
 
 const openAudienceWindow = createAudienceWindows();

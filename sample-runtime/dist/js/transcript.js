@@ -14,11 +14,21 @@ export function createTranscript({ list, empty, count }) {
     list.hidden = lines.length === 0;
   }
 
+  // Whether the presenter is at the newest line, as they last scrolled: then the list follows
+  // new lines, and stays at the newest when it gets shorter (a message below it grows).
+  let following = true;
+  list.addEventListener('scroll', () => {
+    following = list.scrollHeight - list.scrollTop - list.clientHeight < STICKY_PX;
+  });
+  const followNewest = () => {
+    if (following) list.scrollTop = list.scrollHeight;
+  };
+  new ResizeObserver(followNewest).observe(list);
+
   function keepingBottom(change) {
-    const atBottom = list.scrollHeight - list.scrollTop - list.clientHeight < STICKY_PX;
     change();
     updateSummary();
-    if (atBottom) list.scrollTop = list.scrollHeight;
+    followNewest();
   }
 
   updateSummary();

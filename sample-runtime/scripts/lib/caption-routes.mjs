@@ -7,7 +7,8 @@ import { captionText, requireObject, transcriptLines } from './transcript.mjs';
 const CAPTION_BODY_LIMIT = 16 * 1024;
 const TRANSCRIPT_BODY_LIMIT = 8 * 1024 * 1024;
 
-export function captionRoutes(bus, actions) {
+// `sendBudget` bounds what the event streams' listeners leave unread, all together.
+export function captionRoutes(bus, actions, sendBudget) {
   return [
     {
       path: '/api/captions',
@@ -53,7 +54,7 @@ export function captionRoutes(bus, actions) {
     },
     {
       path: '/api/captions/events',
-      methods: { GET: ({ res }) => openEventStream(res, bus) },
+      methods: { GET: ({ res }) => openEventStream(res, bus, sendBudget) },
     },
   ];
 }

@@ -10,14 +10,16 @@ const HEARTBEAT = Buffer.from(': heartbeat\n\n');
 const HEARTBEAT_MS = 15000;
 // A listener that stops reading would make us buffer without end: once more than this piles up
 // beyond the latest snapshot, it is cut off and, once it reads again, reconnects to a fresh
-// snapshot. A snapshot itself may be far larger (a whole session); it only has to be read.
+// snapshot. A snapshot itself may be far larger (a whole session); it only has to be read, and
+// what all listeners leave unread together is bounded by the send budget.
 const MAX_BACKLOG_BYTES = 1024 * 1024;
 // Large events are handed to the socket a slice at a time, each once the one before is taken
 // and other work has had its turn, so sending a whole session to hundreds of listeners never
 // holds up other requests for long.
 const SLICE_BYTES = 128 * 1024;
 
-export function openEventStream(res, bus) {
+// `budget` (see send-budget.mjs) bounds what all listeners leave unread together.
+export function openEventStream(res, bus, budget) {
   res.writeHead(200, {
     'Content-Type': 'text/event-stream; charset=utf-8',
     'Cache-Control': 'no-store',
@@ -25,19 +27,32 @@ export function openEventStream(res, bus) {
   });
   res.write(`retry: ${RECONNECT_MS}\n\n`);
 
-  // Slices of the same buffers every listener gets: events are serialised once.
+  // Slices of the same buffers every listener gets: events are serialised once. Each buffer is
+  // held in the budget from the moment it is queued until its last slice has left for the socket.
   const queue = [];
+  const unsentSlices = new Map();
   let queuedBytes = 0;
   let waitingForDrain = false;
   // The bytes of the latest snapshot still allowed to wait for the reader.
   let snapshotAllowance = 0;
+  const listener = { cutOff: () => res.destroy() };
+
+  const sent = (buffer) => {
+    const left = unsentSlices.get(buffer) - 1;
+    if (left > 0) {
+      unsentSlices.set(buffer, left);
+      return;
+    }
+    unsentSlices.delete(buffer);
+    budget.release(listener, buffer);
+  };
 
   const pump = () => {
     waitingForDrain = false;
     while (queue.length > 0) {
-      const slice = queue.shift();
+      const { slice, buffer } = queue.shift();
       queuedBytes -= slice.length;
-      if (!res.write(slice)) {
+      if (!res.write(slice, () => sent(buffer))) {
         waitingForDrain = true;
         return;
       }
@@ -47,16 +62,19 @@ export function openEventStream(res, bus) {
   // The next slice waits for the next turn of the event loop, so other requests come first.
   res.on('drain', () => setImmediate(pump));
 
-  const send = (chunk, { snapshot = false } = {}) => {
+  const send = (buffer, { snapshot = false } = {}) => {
     if (res.destroyed) return;
-    if (snapshot) snapshotAllowance = chunk.length;
-    for (let start = 0; start < chunk.length; start += SLICE_BYTES) queue.push(chunk.subarray(start, start + SLICE_BYTES));
-    queuedBytes += chunk.length;
+    if (snapshot) snapshotAllowance = buffer.length;
+    let slices = 0;
+    for (let start = 0; start < buffer.length; start += SLICE_BYTES, slices += 1) queue.push({ slice: buffer.subarray(start, start + SLICE_BYTES), buffer });
+    unsentSlices.set(buffer, (unsentSlices.get(buffer) ?? 0) + slices);
+    queuedBytes += buffer.length;
     if (queuedBytes + res.writableLength > MAX_BACKLOG_BYTES + snapshotAllowance) {
       res.destroy();
       return;
     }
-    if (!waitingForDrain) pump();
+    budget.hold(listener, buffer);
+    if (!res.destroyed && !waitingForDrain) pump();
   };
   send(bus.snapshotChunk(), { snapshot: true });
 
@@ -66,5 +84,7 @@ export function openEventStream(res, bus) {
     clearInterval(heartbeat);
     unsubscribe();
     queue.length = 0;
+    unsentSlices.clear();
+    budget.leave(listener);
   });
 }

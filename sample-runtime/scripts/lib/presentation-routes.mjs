@@ -4,6 +4,7 @@
 // must name the version they are based on in If-Match (428 without it) and are refused with
 // 412 when it is no longer the current one. The list has an ETag too: a page that sends it in
 // If-None-Match gets 304 when nothing changed.
+import { noneMatchHits } from './entity-tags.mjs';
 import { readJsonBody } from './http-body.mjs';
 import { HttpError, sendJson, sendJsonText, sendNoContent, sendNotModified } from './http-response.mjs';
 import { isPresentationId } from './presentation-file.mjs';
@@ -19,7 +20,7 @@ export function presentationRoutes(store, actions) {
       methods: {
         GET: async ({ req, res }) => {
           const { json, tag } = await store.list();
-          if (req.headers['if-none-match'] === tag) sendNotModified(res, { ETag: tag });
+          if (noneMatchHits(req.headers['if-none-match'], tag)) sendNotModified(res, { ETag: tag });
           else sendJsonText(res, 200, json, { ETag: tag });
         },
         // { title, lines } saves the lines given; { title, session: true } saves the caption

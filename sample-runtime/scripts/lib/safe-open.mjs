@@ -23,9 +23,12 @@ export function openForWriting(file) {
   return openRegularFile(file, O_RDWR);
 }
 
-export async function readRegularFile(file) {
+// The whole file; one larger than `maxBytes` is refused with EFBIG without being read.
+export async function readRegularFile(file, maxBytes = Infinity) {
   const handle = await openForReading(file);
   try {
+    const { size } = await handle.stat();
+    if (size > maxBytes) throw Object.assign(new Error(`${file} is ${size} bytes, more than the ${maxBytes} it may be`), { code: 'EFBIG' });
     return await handle.readFile();
   } finally {
     await handle.close();

@@ -11,34 +11,55 @@
 import { randomUUID } from 'node:crypto';
 import path from 'node:path';
 import { isPresentationId, isVersion } from './presentation-file.mjs';
-import { DamagedFileError, openForWriting, readRegularFile } from './safe-open.mjs';
+import { openForWriting, readRegularFile } from './safe-open.mjs';
 import { replaceFile, syncDirectory } from './storage.mjs';
 import { storedLine, storedTitle } from './transcript.mjs';
 
 export const JOURNAL_NAME = 'session.journal';
 // A line record of the longest caption, every character written as an escape, is under 4 KiB.
 const RECORD_MAX_BYTES = 16 * 1024;
+// A session's 10,000 longest lines with room to spare: anything larger is not a journal we wrote.
+const JOURNAL_MAX_BYTES = 256 * 1024 * 1024;
 
 // Reads the journal the last run left (a missing one is an empty session) and opens it for
-// appending. Resolves to { state: { id, lines, presentation }, append, replace }. A journal that is
-// not a regular file (a link, a folder) is damage: the session starts empty, the damage is
-// named on standard error, and every change is refused, so nothing is written through it.
+// appending. Resolves to { state: { id, lines, presentation }, problem, usable, append, replace }.
+//
+// A journal that cannot be used (a link, a folder, unreadable, too large, or none can be made on
+// a full disk) leaves the session empty and is the `problem`, named on standard error: the
+// service still serves what is saved. Every change first asks `usable()`, which tries the
+// journal again: it throws the reason while it still fails, and resolves to the restored
+// state once it works again (null when it worked all along). Nothing is ever written over a
+// journal that could not be read.
 export async function openJournal(directory) {
   const file = path.join(directory, JOURNAL_NAME);
-  try {
-    return await openJournalFile(file);
-  } catch (error) {
-    if (!(error instanceof DamagedFileError)) throw error;
-    console.error(`Session journal: ${error.message}. Nothing can be saved until it is moved away.`);
-    return refusingJournal(error);
-  }
-}
-
-function refusingJournal(error) {
-  const refuse = async () => {
-    throw error;
+  const refused = (error) => {
+    console.error(`Session journal ${file} cannot be used: ${error.message}. Nothing can be saved until that changes.`);
+    return error;
   };
-  return { state: { id: null, lines: [], presentation: null }, append: refuse, replace: refuse };
+  let opened = null;
+  let problem = null;
+  try {
+    opened = await openJournalFile(file);
+  } catch (error) {
+    problem = refused(error);
+  }
+
+  return {
+    state: opened?.state ?? { id: null, lines: [], presentation: null },
+    problem,
+    async usable() {
+      if (opened) return null;
+      try {
+        opened = await openJournalFile(file);
+      } catch (error) {
+        throw error.message === problem?.message ? error : (problem = refused(error));
+      }
+      console.error(`Session journal ${file} can be used again.`);
+      return opened.state;
+    },
+    append: (...records) => opened.append(...records),
+    replace: (newState) => opened.replace(newState),
+  };
 }
 
 async function openJournalFile(file) {
@@ -127,7 +148,7 @@ export function journalText({ id, lines, presentation }) {
 async function restore(file) {
   let bytes;
   try {
-    bytes = await readRegularFile(file);
+    bytes = await readRegularFile(file, JOURNAL_MAX_BYTES);
   } catch (error) {
     if (error.code === 'ENOENT') return { state: { id: null, lines: [], presentation: null }, validBytes: 0, tornBytes: 0, skipped: 0 };
     throw error;

@@ -3,6 +3,7 @@
 import { createReadStream } from 'node:fs';
 import { realpath, stat } from 'node:fs/promises';
 import path from 'node:path';
+import { noneMatchHits } from './entity-tags.mjs';
 import { HttpError } from './http-response.mjs';
 
 const CONTENT_TYPES = {
@@ -39,7 +40,7 @@ export async function openStaticFiles(directory) {
     // Cached copies are checked on every load, so an updated runtime shows at once, and a copy
     // that is still current costs a 304 instead of the file.
     const validators = { 'Cache-Control': 'no-cache', ETag: file.etag };
-    if (matchesAny(req.headers['if-none-match'], file.etag)) {
+    if (noneMatchHits(req.headers['if-none-match'], file.etag)) {
       res.writeHead(304, validators);
       res.end();
       return;
@@ -58,13 +59,6 @@ export async function openStaticFiles(directory) {
     }
     createReadStream(file.path).on('error', () => res.destroy()).pipe(res);
   };
-}
-
-// If-None-Match compares entity tags weakly (RFC 9110, section 13.1.2).
-function matchesAny(ifNoneMatch, etag) {
-  if (ifNoneMatch === undefined) return false;
-  if (ifNoneMatch.trim() === '*') return true;
-  return ifNoneMatch.split(',').some((tag) => tag.trim().replace(/^W\//, '') === etag);
 }
 
 async function findFile(root, pathname) {

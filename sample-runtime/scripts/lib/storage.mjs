@@ -13,10 +13,16 @@ const FULL = new Set(['ENOSPC', 'EDQUOT']);
 // EDAMAGED: a link or a folder stands where one of our files should be.
 const NOT_WRITABLE = new Set(['EACCES', 'EPERM', 'EROFS', 'EDAMAGED']);
 
-// A refusal for a write that failed; `what` is how the answer begins ("Not saved").
+// A refusal for a write that failed; `what` is how the answer begins ("Not saved"). The system's
+// own account goes to standard error, and the failure stays with the refusal as storageCause.
 export function storageError(error, what) {
   if (error instanceof HttpError) return error;
   console.error(`${what}: ${error.message}`);
+  return Object.assign(refusal(error, what), { storageCause: error });
+}
+
+// What a presenter is told of a failed write, in words to act on.
+export function refusal(error, what) {
   if (FULL.has(error.code)) return new HttpError(507, `${what}: the disk is full.`);
   if (NOT_WRITABLE.has(error.code)) return new HttpError(500, `${what}: the data folder cannot be written.`);
   return new HttpError(500, `${what}: the data folder could not be written (${error.code ?? error.message}).`);
@@ -69,16 +75,21 @@ export async function syncDirectory(directory) {
   }
 }
 
-// The data folder at start: it exists (parents included), is a folder we can write, and holds
-// no temporary file of a write that was cut short. Anything else ends the start with a
-// DataFolderError that names the folder and the reason.
-export class DataFolderError extends Error {}
-
+// The data folder at start: it exists (parents included), is a folder, and holds no temporary
+// file of a write that was cut short. A folder that cannot be made or listed ends the start
+// with an error that names the folder and the reason. One that takes no write (a full
+// disk, a read-only file system) does not: what is saved can still be shown, so the service
+// starts and resolves to the failed write, null when the folder takes writes.
 export async function prepareDataFolder(directory) {
+  let names;
   try {
     await mkdir(directory, { recursive: true });
     if (!(await stat(directory)).isDirectory()) throw Object.assign(new Error('not a folder'), { code: 'ENOTDIR' });
-    const names = await readdir(directory);
+    names = await readdir(directory);
+  } catch (error) {
+    throw new Error(`the data folder ${directory} cannot be used: ${reasonOf(error)}`);
+  }
+  try {
     const leftovers = names.filter((name) => name.endsWith(TEMPORARY_SUFFIX));
     await Promise.all(leftovers.map((name) => rm(path.join(directory, name), { force: true })));
     // A file of our own written and removed again proves the folder takes writes now.
@@ -91,14 +102,11 @@ export async function prepareDataFolder(directory) {
       await handle.close();
       await rm(probe, { force: true });
     }
+    return null;
   } catch (error) {
-    throw dataFolderError(directory, error);
+    console.error(`The data folder ${directory} cannot be written: ${reasonOf(error)}. Nothing can be saved until that changes.`);
+    return error;
   }
-}
-
-export function dataFolderError(directory, error) {
-  if (error instanceof DataFolderError) return error;
-  return new DataFolderError(`the data folder ${directory} cannot be used: ${reasonOf(error)}`);
 }
 
 function reasonOf(error) {
