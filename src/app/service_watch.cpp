@@ -14,6 +14,7 @@
 #include "service/launch.h"
 #include "service/port_listener.h"
 #include "service/readiness.h"
+#include "service/start_errors.h"
 #include "windows/service_address.h"
 
 namespace app {
@@ -102,19 +103,17 @@ void ServiceWatch::restart() {
     announcement_watch_ =
         app_.when_readable(announcement_->settled_fd(), [this] { on_announcement_settled(); });
     announcement_deadline_ = app_.after(service::announcement_wait_limit, [this] {
-        failed(base::Error("Local caption service did not start"));
+        failed(base::Error(std::string(service::service_did_not_start)));
     });
 }
 
 void ServiceWatch::on_announcement_settled() {
     const std::optional<std::uint16_t> port = announcement_->receive_for(0s);
     stop_waiting();
-    if (!port) return failed(base::Error("Local caption service did not start"));
+    if (!port) return failed(base::Error(std::string(service::service_did_not_start)));
     // The windows stay on their origin, so a service on any other port is of no use.
     if (*port != port_) {
-        return failed(base::Error(
-            "Saved caption port is occupied. Close the other Corvel preview instance and try "
-            "again."));
+        return failed(base::Error(std::string(service::saved_port_occupied)));
     }
     if (!service::port_held_only_by(service_pid_, port_)) {
         return failed(base::Error("the caption port is held by another program"));

@@ -12,6 +12,7 @@
 #include "base/unique_fd.h"
 #include "base/utf8_decoder.h"
 #include "service/contract.h"
+#include "service/start_errors.h"
 
 namespace service {
 namespace {
@@ -134,9 +135,7 @@ base::Status check_or_save_port(std::optional<std::uint16_t> saved, std::uint16_
                                 const std::filesystem::path& app_data_dir) {
     if (!saved) return save_port(announced, app_data_dir);
     if (*saved != announced) {
-        return base::Error(
-            "Saved caption port is occupied. Close the other Corvel preview instance and try "
-            "again.");
+        return base::Error(std::string(saved_port_occupied));
     }
     return base::Ok{};
 }

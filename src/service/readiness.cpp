@@ -4,6 +4,7 @@
 
 #include "service/detached_thread.h"
 #include "service/output_readers.h"
+#include "service/start_errors.h"
 
 namespace service {
 
@@ -32,7 +33,7 @@ base::Result<PortReceiver> start_readiness_monitor(OutputPipes pipes, ServiceLog
 base::Result<std::uint16_t> wait_for_port(PortReceiver& receiver,
                                           std::chrono::steady_clock::duration limit) {
     if (auto port = receiver.receive_for(limit)) return *port;
-    return base::Error("Local caption service did not start");
+    return base::Error(std::string(service_did_not_start));
 }
 
 }  // namespace service

@@ -1,53 +1,15 @@
 #include "shell/safe_file_name.h"
 
 #include <cstdint>
-#include <optional>
+
+#include "url/code_points.h"
 
 namespace shell {
 namespace {
 
 constexpr std::string_view fallback_name = "download";
-constexpr std::string_view replacement_character = "\xEF\xBF\xBD";  // U+FFFD
 // An extension longer than this is more likely part of the name than a file type.
 constexpr std::size_t longest_kept_extension = 32;
-
-struct Decoded {
-    std::optional<char32_t> code_point;  // none for an ill-formed sequence
-    std::size_t length;                  // bytes taken, at least 1
-};
-
-// One code point from the front of `text`, by the UTF-8 rules: no overlong forms, no
-// surrogates, nothing past U+10FFFF. An ill-formed sequence takes its maximal valid prefix
-// (at least one byte), as the Unicode standard recommends for substitution.
-Decoded decode(std::string_view text) {
-    const auto byte = [&](std::size_t i) { return static_cast<std::uint8_t>(text[i]); };
-    const std::uint8_t lead = byte(0);
-    if (lead < 0x80) return {lead, 1};
-    std::size_t length;
-    char32_t value;
-    std::uint8_t low = 0x80, high = 0xBF;  // allowed range of the second byte
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2, value = lead & 0x1F;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3, value = lead & 0x0F;
-        if (lead == 0xE0) low = 0xA0;
-        if (lead == 0xED) high = 0x9F;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4, value = lead & 0x07;
-        if (lead == 0xF0) low = 0x90;
-        if (lead == 0xF4) high = 0x8F;
-    } else {
-        return {std::nullopt, 1};
-    }
-    for (std::size_t i = 1; i < length; ++i) {
-        if (i >= text.size()) return {std::nullopt, i};
-        const std::uint8_t next = byte(i);
-        const bool fits = i == 1 ? next >= low && next <= high : next >= 0x80 && next <= 0xBF;
-        if (!fits) return {std::nullopt, i};
-        value = (value << 6) | (next & 0x3F);
-    }
-    return {value, length};
-}
 
 // C0 and C1 controls and DEL, line and paragraph separators, and the invisible format
 // characters that hide text or reorder how a name reads ("invoice\u202Etxt.exe").
@@ -57,19 +19,15 @@ bool is_control(char32_t c) {
            (c >= 0x2066 && c <= 0x2069) || c == 0xFEFF;
 }
 
+// Ill-formed UTF-8 becomes U+FFFD, one for each maximal ill-formed sequence.
 std::string clean_characters(std::string_view suggested) {
     std::string name;
     name.reserve(suggested.size());
-    while (!suggested.empty()) {
-        const Decoded decoded = decode(suggested);
-        const std::string_view bytes = suggested.substr(0, decoded.length);
-        suggested.remove_prefix(decoded.length);
-        if (!decoded.code_point) {
-            name += replacement_character;
-        } else if (*decoded.code_point == '/' || *decoded.code_point == '\\') {
+    for (const char32_t c : url::decode_utf8(suggested)) {
+        if (c == U'/' || c == U'\\') {
             name += '_';
-        } else if (!is_control(*decoded.code_point)) {
-            name += bytes;
+        } else if (!is_control(c)) {
+            url::append_utf8(name, c);
         }
     }
     return name;
