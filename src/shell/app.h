@@ -59,7 +59,7 @@ public:
     // any other way counts as "OK", and so does a quit from the system while it is shown.
     virtual void show_error_dialog(const std::string& title, const std::string& text) = 0;
 
-    virtual base::Result<std::shared_ptr<Window>> create_window(WindowSpec spec) = 0;
+    virtual base::Result<std::shared_ptr<Window>> create_window(WindowSettings settings) = 0;
 
     // Blocks the program until the descriptor is readable or the deadline passes. The
     // platform may go on with its own work meanwhile (starting its web engine, say), but no

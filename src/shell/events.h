@@ -13,7 +13,8 @@ struct ExitEvent {
     int code;
 };
 
-enum class WindowEventKind { close_requested, destroyed, moved, resized, focused, unfocused };
+// What a window reports: the program quits when the main window is asked to close.
+enum class WindowEventKind { close_requested };
 
 struct WindowEvent {
     std::string label;

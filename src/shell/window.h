@@ -99,8 +99,8 @@ private:
 using DownloadHandler = std::function<std::optional<SaveAsRequest>(const DownloadRequest& request)>;
 
 // Everything a window is built from. Unset values are the platform's defaults.
-struct WindowSpec {
-    WindowSpec(std::string label_, url::Url url_)
+struct WindowSettings {
+    WindowSettings(std::string label_, url::Url url_)
         : label(std::move(label_)), url(std::move(url_)) {}
 
     std::string label;

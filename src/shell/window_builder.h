@@ -9,8 +9,8 @@
 
 namespace shell {
 
-// Collects a window's settings in the order they are given; a later setting of the same
-// kind replaces an earlier one.
+// Collects a window's settings in the order they are given: a later setting of the same kind
+// replaces an earlier one, but document-start scripts add up, each run in the order given.
 class WindowBuilder {
 public:
     WindowBuilder(App& app, std::string label, url::Url url);
@@ -30,7 +30,7 @@ public:
 
 private:
     App& app_;
-    WindowSpec spec_;
+    WindowSettings settings_;
 };
 
 }  // namespace shell

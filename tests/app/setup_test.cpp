@@ -277,8 +277,6 @@ TEST_F(SetupTest, AReaderThatCannotStartStopsTheServiceAndEndsWithOneWithoutADia
 TEST_F(SetupTest, ClosingTheMainWindowQuitsWithZeroAndStopsTheServiceOnce) {
     shell::scripted::Script run = script();
     run.events = {shell::WindowEvent{"audience-1", shell::WindowEventKind::close_requested},
-                  shell::WindowEvent{"main", shell::WindowEventKind::moved},
-                  shell::WindowEvent{"main", shell::WindowEventKind::unfocused},
                   shell::WindowEvent{"mainx", shell::WindowEventKind::close_requested},
                   shell::WindowEvent{"main", shell::WindowEventKind::close_requested}};
 

@@ -37,7 +37,7 @@ TEST(AppRun, WhatTheHookRaisesFollowsTheReadyEventAndTheFirstExitRequestWins) {
 
 TEST(AppRun, ScriptedEventsFollowTheReadyEventAndAScriptThatRunsOutQuitsWithZero) {
     shell::scripted::Script closing = empty_script();
-    closing.events = {shell::WindowEvent{"main", shell::WindowEventKind::focused}};
+    closing.events = {shell::WindowEvent{"main", shell::WindowEventKind::close_requested}};
     EXPECT_EXIT(shell::scripted::App([](shell::App&) {}, std::move(closing)).run(print_event),
                 testing::ExitedWithCode(0), "^ready\nwindow main\nexit requested 0\nexit 0\n$");
 }

@@ -44,7 +44,7 @@ TEST(RunEventQueue, EventRaisedByTheListenerWaitsUntilItReturns) {
 TEST(RunEventQueue, HeldEventsFollowTheReleasingOne) {
     RunEventQueue queue;
     std::vector<std::string> seen;
-    queue.deliver(shell::WindowEvent{"early", shell::WindowEventKind::moved});
+    queue.deliver(shell::WindowEvent{"early", shell::WindowEventKind::close_requested});
     queue.connect([&](const shell::RunEvent& event) { seen.push_back(name_of(event)); });
     queue.hold();
     queue.deliver(shell::ExitRequestedEvent{1});

@@ -66,25 +66,25 @@ TEST(AudienceWindowsTest, WindowKeepsThePositionAndGetsTheAudienceSize) {
     auto response = windows::AudienceWindowHandler(app, origin)(std::move(asked));
 
     ASSERT_TRUE(response.window());
-    const shell::WindowSpec& spec = app.windows().at(0);
-    EXPECT_EQ(spec.title, "Orvanta Captions \xE2\x80\x94 Audience");
-    ASSERT_TRUE(spec.inner_size && spec.position);
-    EXPECT_EQ(spec.inner_size->width, 1100);
-    EXPECT_EQ(spec.inner_size->height, 720);
-    EXPECT_EQ(spec.position->x, 120);
-    EXPECT_EQ(spec.position->y, 80);
-    EXPECT_FALSE(spec.min_inner_size);
-    EXPECT_TRUE(spec.document_start_scripts.empty());
-    EXPECT_FALSE(spec.new_window_handler);  // a page in an audience window opens nothing
-    ASSERT_TRUE(spec.configuration);
-    EXPECT_EQ(*static_cast<int*>(spec.configuration->native()), 7);
-    ASSERT_TRUE(spec.navigation_filter);
-    EXPECT_TRUE(spec.navigation_filter(url::parse("http://127.0.0.1:5173/x").value()));
-    EXPECT_FALSE(spec.navigation_filter(url::parse("http://localhost:5173/x").value()));
+    const shell::WindowSettings& settings = app.windows().at(0);
+    EXPECT_EQ(settings.title, "Orvanta Captions \xE2\x80\x94 Audience");
+    ASSERT_TRUE(settings.inner_size && settings.position);
+    EXPECT_EQ(settings.inner_size->width, 1100);
+    EXPECT_EQ(settings.inner_size->height, 720);
+    EXPECT_EQ(settings.position->x, 120);
+    EXPECT_EQ(settings.position->y, 80);
+    EXPECT_FALSE(settings.min_inner_size);
+    EXPECT_TRUE(settings.document_start_scripts.empty());
+    EXPECT_FALSE(settings.new_window_handler);  // a page in an audience window opens nothing
+    ASSERT_TRUE(settings.configuration);
+    EXPECT_EQ(*static_cast<int*>(settings.configuration->native()), 7);
+    ASSERT_TRUE(settings.navigation_filter);
+    EXPECT_TRUE(settings.navigation_filter(url::parse("http://127.0.0.1:5173/x").value()));
+    EXPECT_FALSE(settings.navigation_filter(url::parse("http://localhost:5173/x").value()));
     // Files of the service are saved through a dialog, as from the main window.
-    ASSERT_TRUE(spec.download_handler);
-    EXPECT_TRUE(spec.download_handler({url::parse("http://127.0.0.1:5173/a.srt").value(), "a"}));
-    EXPECT_FALSE(spec.download_handler({url::parse("http://localhost:5173/a.srt").value(), "a"}));
+    ASSERT_TRUE(settings.download_handler);
+    EXPECT_TRUE(settings.download_handler({url::parse("http://127.0.0.1:5173/a.srt").value(), "a"}));
+    EXPECT_FALSE(settings.download_handler({url::parse("http://localhost:5173/a.srt").value(), "a"}));
 }
 
 TEST(AudienceWindowsTest, OtherOriginsOpenNoWindowAndTakeNoNumber) {

@@ -20,18 +20,18 @@ TEST(MainWindowTest, OpensOnTheServiceWithItsSettings) {
     ASSERT_TRUE(windows::open_main_window(app, windows::service_address(47113).value()).ok());
 
     ASSERT_EQ(app.windows().size(), 1u);
-    const shell::WindowSpec& spec = app.windows()[0];
-    EXPECT_EQ(spec.label, "main");
-    EXPECT_EQ(spec.url.href(), "http://127.0.0.1:47113/");
-    EXPECT_EQ(spec.title, "Orvanta Captions \xE2\x80\x94 Corvel Preview");
-    ASSERT_TRUE(spec.inner_size && spec.min_inner_size);
-    EXPECT_LE(spec.min_inner_size->width, spec.inner_size->width);
-    EXPECT_LE(spec.min_inner_size->height, spec.inner_size->height);
-    EXPECT_FALSE(spec.position) << "the shell places the window";
-    EXPECT_EQ(spec.document_start_scripts, std::vector{windows::edition_marker_script()});
-    ASSERT_TRUE(spec.navigation_filter && spec.new_window_handler);
-    EXPECT_TRUE(spec.navigation_filter(url::parse("http://127.0.0.1:47113/a").value()));
-    EXPECT_FALSE(spec.navigation_filter(url::parse("http://127.0.0.1:47114/").value()));
+    const shell::WindowSettings& settings = app.windows()[0];
+    EXPECT_EQ(settings.label, "main");
+    EXPECT_EQ(settings.url.href(), "http://127.0.0.1:47113/");
+    EXPECT_EQ(settings.title, "Orvanta Captions \xE2\x80\x94 Corvel Preview");
+    ASSERT_TRUE(settings.inner_size && settings.min_inner_size);
+    EXPECT_LE(settings.min_inner_size->width, settings.inner_size->width);
+    EXPECT_LE(settings.min_inner_size->height, settings.inner_size->height);
+    EXPECT_FALSE(settings.position) << "the shell places the window";
+    EXPECT_EQ(settings.document_start_scripts, std::vector{windows::edition_marker_script()});
+    ASSERT_TRUE(settings.navigation_filter && settings.new_window_handler);
+    EXPECT_TRUE(settings.navigation_filter(url::parse("http://127.0.0.1:47113/a").value()));
+    EXPECT_FALSE(settings.navigation_filter(url::parse("http://127.0.0.1:47114/").value()));
 }
 
 TEST(MainWindowTest, PagesOfTheServiceOpenAudienceWindows) {

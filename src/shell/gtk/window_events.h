@@ -6,8 +6,8 @@
 
 namespace shell::gtk {
 
-// Reports the window's close requests, destruction, moves, resizes and focus changes as
-// window events under its label. A page's window.close() becomes a close request too.
+// Reports the window's close requests as window events under its label. A page's
+// window.close() becomes a close request too.
 void connect_window_events(const std::shared_ptr<webkit::WindowContext>& context);
 
 }  // namespace shell::gtk

@@ -35,8 +35,8 @@ void GtkApp::dismiss_dialog() {
     if (showing_dialog_) gtk_window_close(showing_dialog_);
 }
 
-base::Result<std::shared_ptr<Window>> GtkApp::create_window(WindowSpec spec) {
-    return webkit::create_shell_window(std::move(spec), run_events(), take_warm_view(), toolkit());
+base::Result<std::shared_ptr<Window>> GtkApp::create_window(WindowSettings settings) {
+    return webkit::create_shell_window(std::move(settings), run_events(), take_warm_view(), toolkit());
 }
 
 std::vector<WebKitWebView*> GtkApp::window_web_views() const {

@@ -18,7 +18,7 @@ class GtkApp final : public webkit::WebApp {
 public:
     using WebApp::WebApp;
 
-    base::Result<std::shared_ptr<Window>> create_window(WindowSpec spec) override;
+    base::Result<std::shared_ptr<Window>> create_window(WindowSettings settings) override;
 
 protected:
     void run_main_loop() override;

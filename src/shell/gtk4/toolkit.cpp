@@ -14,18 +14,18 @@ GtkWindow* window_showing(WebKitWebView* web_view) {
     return root && GTK_IS_WINDOW(root) ? GTK_WINDOW(root) : nullptr;
 }
 
-GtkWindow* new_window(const WindowSpec& spec, WebKitWebView* web_view) {
+GtkWindow* new_window(const WindowSettings& settings, WebKitWebView* web_view) {
     GtkWindow* window = GTK_WINDOW(gtk_window_new());
-    label_window(window, spec.label);
-    if (!spec.title.empty()) gtk_window_set_title(window, spec.title.c_str());
-    if (spec.inner_size) {
-        gtk_window_set_default_size(window, spec.inner_size->width, spec.inner_size->height);
+    label_window(window, settings.label);
+    if (!settings.title.empty()) gtk_window_set_title(window, settings.title.c_str());
+    if (settings.inner_size) {
+        gtk_window_set_default_size(window, settings.inner_size->width, settings.inner_size->height);
     }
-    if (spec.min_inner_size) {
-        gtk_widget_set_size_request(GTK_WIDGET(web_view), spec.min_inner_size->width,
-                                    spec.min_inner_size->height);
+    if (settings.min_inner_size) {
+        gtk_widget_set_size_request(GTK_WIDGET(web_view), settings.min_inner_size->width,
+                                    settings.min_inner_size->height);
     }
-    if (spec.position) place_window(window, *spec.position);
+    if (settings.position) place_window(window, *settings.position);
     gtk_window_set_child(window, GTK_WIDGET(web_view));
     return window;
 }

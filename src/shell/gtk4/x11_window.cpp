@@ -44,48 +44,6 @@ void on_map(GtkWidget* window, gpointer share) {
     XMoveWindow(xdisplay_of(surface), gdk_x11_surface_get_xid(surface), position.x, position.y);
 }
 
-// A watch on the X events of one window, for as long as it is realized.
-struct PositionWatch {
-    std::function<void(Position)> moved_to;
-    GdkDisplay* display = nullptr;  // while connected
-    ::Window xid = 0;               // X11's, not the shell's
-    gulong handler = 0;
-};
-
-// Configure events of a window inside a window manager's frame give its place in the frame;
-// the screen position is asked of the server.
-gboolean on_xevent(GdkX11Display*, gpointer event, gpointer share) {
-    const auto* xevent = static_cast<const XEvent*>(event);
-    auto& watch = glib::shared_data<PositionWatch>(share);
-    if (xevent->type != ConfigureNotify || xevent->xconfigure.window != watch.xid) return FALSE;
-    Display* xdisplay = xevent->xconfigure.display;
-    int x = 0, y = 0;
-    ::Window child = 0;
-    if (XTranslateCoordinates(xdisplay, watch.xid, DefaultRootWindow(xdisplay), 0, 0, &x, &y,
-                              &child)) {
-        watch.moved_to(Position{x, y});
-    }
-    return FALSE;  // GDK handles the event as usual
-}
-
-void on_watched_realize(GtkWidget* window, gpointer share) {
-    GdkSurface* surface = x11_surface_of(window);
-    if (!surface) return;
-    auto& watch = glib::shared_data<PositionWatch>(share);
-    watch.display = gdk_surface_get_display(surface);
-    watch.xid = gdk_x11_surface_get_xid(surface);
-    watch.handler = glib::connect_shared(watch.display, "xevent", G_CALLBACK(on_xevent),
-                                         *static_cast<std::shared_ptr<PositionWatch>*>(share));
-}
-
-// The display outlives the window: the handler goes with the window's surface.
-void on_watched_unrealize(GtkWidget*, gpointer share) {
-    auto& watch = glib::shared_data<PositionWatch>(share);
-    if (!watch.display) return;
-    g_signal_handler_disconnect(watch.display, watch.handler);
-    watch.display = nullptr;
-}
-
 }  // namespace
 
 void label_window(GtkWindow* window, const std::string& label) {
@@ -96,13 +54,6 @@ void label_window(GtkWindow* window, const std::string& label) {
 void place_window(GtkWindow* window, Position position) {
     glib::connect_shared(window, "map", G_CALLBACK(on_map),
                          std::make_shared<const Position>(position));
-}
-
-void watch_position(GtkWindow* window, std::function<void(Position)> moved_to) {
-    auto watch = std::make_shared<PositionWatch>();
-    watch->moved_to = std::move(moved_to);
-    glib::connect_shared(window, "realize", G_CALLBACK(on_watched_realize), watch);
-    glib::connect_shared(window, "unrealize", G_CALLBACK(on_watched_unrealize), watch);
 }
 
 }  // namespace shell::gtk4

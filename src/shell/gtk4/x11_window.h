@@ -2,7 +2,6 @@
 
 #include <gtk/gtk.h>
 
-#include <functional>
 #include <string>
 
 #include "shell/window.h"
@@ -17,11 +16,5 @@ void label_window(GtkWindow* window, const std::string& label);
 // On an X11 display the window's frame is moved to `position` once it is mapped. Elsewhere
 // (Wayland) the compositor places windows.
 void place_window(GtkWindow* window, Position position);
-
-// GTK 4 does not tell a toplevel where it is. On an X11 display `moved_to` is called with the
-// position of the window's content on the screen whenever the X server reports a change of
-// its configuration (a move or a resize), from its realization to its unrealization;
-// elsewhere never.
-void watch_position(GtkWindow* window, std::function<void(Position)> moved_to);
 
 }  // namespace shell::gtk4

@@ -66,10 +66,10 @@ void App::show_error_dialog(const std::string& title, const std::string& text) {
     dialogs_.push_back({title, text});
 }
 
-base::Result<std::shared_ptr<Window>> App::create_window(WindowSpec spec) {
+base::Result<std::shared_ptr<Window>> App::create_window(WindowSettings settings) {
     if (script_.window_error) return *script_.window_error;
-    auto window = std::make_shared<ScriptedWindow>(spec.label);
-    windows_.push_back(std::move(spec));
+    auto window = std::make_shared<ScriptedWindow>(settings.label);
+    windows_.push_back(std::move(settings));
     return std::shared_ptr<Window>(std::move(window));
 }
 

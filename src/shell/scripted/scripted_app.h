@@ -37,7 +37,7 @@ public:
     base::Result<std::filesystem::path> app_state_dir() const override;
     base::Result<std::filesystem::path> resource_dir() const override;
     void show_error_dialog(const std::string& title, const std::string& text) override;
-    base::Result<std::shared_ptr<Window>> create_window(WindowSpec spec) override;
+    base::Result<std::shared_ptr<Window>> create_window(WindowSettings settings) override;
     void wait_readable(int fd, std::chrono::steady_clock::time_point deadline) override;
     // Sources fire only when the test steps the loop: run_until for descriptors, advance
     // for timers, which count the scripted clock's time.
@@ -57,7 +57,7 @@ public:
         std::string text;
     };
 
-    const std::vector<WindowSpec>& windows() const { return windows_; }
+    const std::vector<WindowSettings>& windows() const { return windows_; }
     const std::vector<Dialog>& dialogs() const { return dialogs_; }
     const std::optional<int>& exit_code() const { return requested_exit_code(); }
     const std::vector<std::string>& opened_in_browser() const { return opened_; }
@@ -87,7 +87,7 @@ protected:
 
 private:
     Script script_;
-    std::vector<WindowSpec> windows_;
+    std::vector<WindowSettings> windows_;
     std::vector<Dialog> dialogs_;
     std::vector<std::string> opened_;
     struct Source {

@@ -32,37 +32,37 @@ void on_ready_to_show(WebKitWebView* web_view, gpointer share) {
 
 }  // namespace
 
-base::Result<std::shared_ptr<Window>> create_shell_window(WindowSpec spec,
+base::Result<std::shared_ptr<Window>> create_shell_window(WindowSettings settings,
                                                           std::shared_ptr<RunEventQueue> events,
                                                           glib::GObjectRef<WebKitWebView> warm_view,
                                                           const Toolkit& toolkit) {
     glib::GObjectRef<WebKitWebView> web_view =
-        warm_view && !spec.configuration
+        warm_view && !settings.configuration
             ? std::move(warm_view)
-            : glib::GObjectRef<WebKitWebView>(new_web_view(spec.configuration));
+            : glib::GObjectRef<WebKitWebView>(new_web_view(settings.configuration));
     if (!web_view) return base::Error("WebKit could not create a web view");
-    add_document_start_scripts(web_view.get(), spec.document_start_scripts);
-    GtkWindow* window = toolkit.new_window(spec, web_view.get());
+    add_document_start_scripts(web_view.get(), settings.document_start_scripts);
+    GtkWindow* window = toolkit.new_window(settings, web_view.get());
 
-    WebKitWebView* related_view = related_view_of(spec.configuration);
-    const bool answers_request = spec.configuration.has_value();
-    auto context = make_window_context(spec, std::move(events), window, web_view.get());
+    WebKitWebView* related_view = related_view_of(settings.configuration);
+    const bool answers_request = settings.configuration.has_value();
+    auto context = make_window_context(settings, std::move(events), window, web_view.get());
     toolkit.connect_window_events(context);
     connect_web_view_policy(context);
     connect_new_window_requests(context);
     track_page_load_failures(web_view.get());
     connect_downloads(context, std::make_shared<const SaveDialogHost>(toolkit.save_dialog));
-    connect_page_reload(context, spec.url.href());
+    connect_page_reload(context, settings.url.href());
     if (answers_request) {
         // WebKit loads the request's target into the view itself once `create` returns it.
         glib::connect_shared(web_view.get(), "ready-to-show", G_CALLBACK(on_ready_to_show),
                              std::make_shared<PendingWindow>(PendingWindow{window, toolkit}));
     } else {
-        webkit_web_view_load_uri(web_view.get(), spec.url.href().c_str());
+        webkit_web_view_load_uri(web_view.get(), settings.url.href().c_str());
         toolkit.present(window);
     }
     return std::shared_ptr<Window>(
-        std::make_shared<WebViewWindow>(spec.label, window, web_view.get(), related_view));
+        std::make_shared<WebViewWindow>(settings.label, window, web_view.get(), related_view));
 }
 
 }  // namespace shell::webkit

@@ -14,9 +14,9 @@ namespace shell::webkit {
 
 // The calls in which GTK 3 and GTK 4 differ, for the window code both backends share.
 struct Toolkit {
-    // A new toplevel with the WindowSpec's label, title, sizes and position, holding `web_view` as
+    // A new toplevel with the WindowSettings's label, title, sizes and position, holding `web_view` as
     // its only child, so the window's default size is the size of its content.
-    GtkWindow* (*new_window)(const WindowSpec& spec, WebKitWebView* web_view);
+    GtkWindow* (*new_window)(const WindowSettings& settings, WebKitWebView* web_view);
     void (*place)(GtkWindow* window, Position position);
     void (*present)(GtkWindow* window);
     void (*connect_window_events)(const std::shared_ptr<WindowContext>& context);
@@ -27,7 +27,7 @@ struct Toolkit {
 // no new-window request. A window made from a new-window request's configuration is shown
 // when WebKit says it is ready; any other is shown at once. The toolkit keeps the window
 // until it is closed.
-base::Result<std::shared_ptr<Window>> create_shell_window(WindowSpec spec,
+base::Result<std::shared_ptr<Window>> create_shell_window(WindowSettings settings,
                                                           std::shared_ptr<RunEventQueue> events,
                                                           glib::GObjectRef<WebKitWebView> warm_view,
                                                           const Toolkit& toolkit);

@@ -26,20 +26,13 @@ struct WindowContext {
     // users of these pointers, are disconnected when they are disposed.
     GtkWindow* window = nullptr;
     WebKitWebView* web_view = nullptr;
-    std::optional<Position> last_position;
-    std::optional<Size> last_size;
 };
 
-// The context of a window built from `spec`, whose label, handlers and configuration it
+// The context of a window built from `settings`, whose label, handlers and configuration it
 // takes.
-std::shared_ptr<WindowContext> make_window_context(WindowSpec& spec,
+std::shared_ptr<WindowContext> make_window_context(WindowSettings& settings,
                                                    std::shared_ptr<RunEventQueue> events,
                                                    GtkWindow* window, WebKitWebView* web_view);
-
-// Keep the window's latest position or size; true when it differs from the one kept before
-// (or none was), so a move or resize is to be reported.
-bool remember_position(WindowContext& context, Position position);
-bool remember_size(WindowContext& context, Size size);
 
 // Whether the window may show `uri`: a URI the parser rejects never may; otherwise the
 // window's navigation filter decides, and without one everything is allowed.
