@@ -1,5 +1,7 @@
 #include "shell/gtk/toolkit.h"
 
+#include <string>
+
 #include "shell/gtk/error_dialog.h"
 #include "shell/gtk/save_dialog.h"
 #include "shell/gtk/window_events.h"
@@ -18,18 +20,9 @@ void place(GtkWindow* window, Position position) {
     gtk_window_move(window, position.x, position.y);
 }
 
-GtkWindow* new_window(const WindowSettings& settings, WebKitWebView* web_view) {
+GtkWindow* new_window(const std::string& label, WebKitWebView* web_view) {
     GtkWindow* window = GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL));
-    gtk_window_set_role(window, settings.label.c_str());
-    if (!settings.title.empty()) gtk_window_set_title(window, settings.title.c_str());
-    if (settings.inner_size) {
-        gtk_window_set_default_size(window, settings.inner_size->width, settings.inner_size->height);
-    }
-    if (settings.min_inner_size) {
-        gtk_widget_set_size_request(GTK_WIDGET(web_view), settings.min_inner_size->width,
-                                    settings.min_inner_size->height);
-    }
-    if (settings.position) place(window, *settings.position);
+    gtk_window_set_role(window, label.c_str());
     gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(web_view));
     return window;
 }

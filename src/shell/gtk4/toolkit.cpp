@@ -1,5 +1,7 @@
 #include "shell/gtk4/toolkit.h"
 
+#include <string>
+
 #include "shell/gtk4/error_dialog.h"
 #include "shell/gtk4/save_dialog.h"
 #include "shell/gtk4/window_events.h"
@@ -14,18 +16,9 @@ GtkWindow* window_showing(WebKitWebView* web_view) {
     return root && GTK_IS_WINDOW(root) ? GTK_WINDOW(root) : nullptr;
 }
 
-GtkWindow* new_window(const WindowSettings& settings, WebKitWebView* web_view) {
+GtkWindow* new_window(const std::string& label, WebKitWebView* web_view) {
     GtkWindow* window = GTK_WINDOW(gtk_window_new());
-    label_window(window, settings.label);
-    if (!settings.title.empty()) gtk_window_set_title(window, settings.title.c_str());
-    if (settings.inner_size) {
-        gtk_window_set_default_size(window, settings.inner_size->width, settings.inner_size->height);
-    }
-    if (settings.min_inner_size) {
-        gtk_widget_set_size_request(GTK_WIDGET(web_view), settings.min_inner_size->width,
-                                    settings.min_inner_size->height);
-    }
-    if (settings.position) place_window(window, *settings.position);
+    label_window(window, label);
     gtk_window_set_child(window, GTK_WIDGET(web_view));
     return window;
 }

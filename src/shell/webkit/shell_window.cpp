@@ -30,6 +30,21 @@ void on_ready_to_show(WebKitWebView* web_view, gpointer share) {
     toolkit.present(window);
 }
 
+// The title, sizes and position: the same calls in GTK 3 and GTK 4 but for the position.
+void apply_window_settings(GtkWindow* window, WebKitWebView* web_view,
+                           const WindowSettings& settings, const Toolkit& toolkit) {
+    if (!settings.title.empty()) gtk_window_set_title(window, settings.title.c_str());
+    if (settings.inner_size) {
+        gtk_window_set_default_size(window, settings.inner_size->width,
+                                    settings.inner_size->height);
+    }
+    if (settings.min_inner_size) {
+        gtk_widget_set_size_request(GTK_WIDGET(web_view), settings.min_inner_size->width,
+                                    settings.min_inner_size->height);
+    }
+    if (settings.position) toolkit.place(window, *settings.position);
+}
+
 }  // namespace
 
 base::Result<std::shared_ptr<Window>> create_shell_window(WindowSettings settings,
@@ -42,7 +57,8 @@ base::Result<std::shared_ptr<Window>> create_shell_window(WindowSettings setting
             : glib::GObjectRef<WebKitWebView>(new_web_view(settings.configuration));
     if (!web_view) return base::Error("WebKit could not create a web view");
     add_document_start_scripts(web_view.get(), settings.document_start_scripts);
-    GtkWindow* window = toolkit.new_window(settings, web_view.get());
+    GtkWindow* window = toolkit.new_window(settings.label, web_view.get());
+    apply_window_settings(window, web_view.get(), settings, toolkit);
 
     WebKitWebView* related_view = related_view_of(settings.configuration);
     const bool answers_request = settings.configuration.has_value();

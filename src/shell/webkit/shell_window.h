@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "base/result.h"
 #include "shell/glib/gobject_ref.h"
@@ -14,9 +15,9 @@ namespace shell::webkit {
 
 // The calls in which GTK 3 and GTK 4 differ, for the window code both backends share.
 struct Toolkit {
-    // A new toplevel with the WindowSettings's label, title, sizes and position, holding `web_view` as
-    // its only child, so the window's default size is the size of its content.
-    GtkWindow* (*new_window)(const WindowSettings& settings, WebKitWebView* web_view);
+    // A new toplevel carrying the window's label where tools can read it, holding `web_view`
+    // as its only child, so the window's default size is the size of its content.
+    GtkWindow* (*new_window)(const std::string& label, WebKitWebView* web_view);
     void (*place)(GtkWindow* window, Position position);
     void (*present)(GtkWindow* window);
     void (*connect_window_events)(const std::shared_ptr<WindowContext>& context);
