@@ -4,7 +4,7 @@ import assert from 'node:assert/strict';
 import { mkdir, readdir, readFile, rm, stat, utimes, writeFile } from 'node:fs/promises';
 import path from 'node:path';
 import { test } from 'node:test';
-import { presentationFiles, recent, sendJson, startService, temporaryDir } from './service-process.mjs';
+import { fileHolds, presentationFiles, recent, sendJson, startService, temporaryDir } from './service-process.mjs';
 
 const opening = [
   { text: 'Good evening.', at: recent(120) },
@@ -135,7 +135,7 @@ test('the list comes from the index, which is made again for files that changed'
   const { id } = (await sendJson(first.origin, 'POST', '/api/presentations', { title: 'Keynote', lines: opening })).body;
   // The index is written after the answer.
   const indexFile = path.join(dataDir, 'index.json');
-  while (!(await readFile(indexFile, 'utf8').catch(() => '')).includes(id)) await new Promise((resolve) => setTimeout(resolve, 20));
+  await fileHolds(first, indexFile, id);
   await first.stop();
 
   // A summary whose file is as it was indexed is believed for the list without reading the

@@ -2,6 +2,7 @@
 // module as a file URL after --import, the service script by path, the runtime folder as the
 // working directory, and an environment of HOME and the settings only.
 import { spawn, spawnSync } from 'node:child_process';
+import { readFileSync } from 'node:fs';
 import { mkdtemp, rm } from 'node:fs/promises';
 import http from 'node:http';
 import os from 'node:os';
@@ -105,6 +106,18 @@ export function launch(settings) {
 // Resolves once the service's standard error matches `pattern`.
 export function stderrMatches(service, pattern) {
   return waitFor(() => pattern.test(service.output.stderr), service.exited, WAIT_DEADLINE_MS, () => `no ${pattern} on stderr: ${service.output.stderr}`);
+}
+
+// Resolves once the file holds `text`: for what the service writes after it has answered.
+export function fileHolds(service, file, text) {
+  const holds = () => {
+    try {
+      return readFileSync(file, 'utf8').includes(text);
+    } catch {
+      return false;
+    }
+  };
+  return waitFor(holds, service.exited, WAIT_DEADLINE_MS, () => `${file} never held ${text}`);
 }
 
 // Polls a condition until it holds, the process ends, or the deadline passes.
