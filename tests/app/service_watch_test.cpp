@@ -145,6 +145,23 @@ TEST_F(ServiceWatchTest, AnEndWithinFiveSecondsOfComingBackIsAFailedRestart) {
     EXPECT_TRUE(back_after_start(4)) << "after 5 s it had come back: started again at once";
 }
 
+// A failed service that ignores the shutdown line is killed once its grace period is over,
+// without the loop waiting for it meanwhile, and only then is the next one started.
+TEST_F(ServiceWatchTest, TheNextTryWaitsForAFailedServiceToEndWithoutHoldingUpTheLoop) {
+    start("stubborn");
+    kill_latest();
+    ASSERT_TRUE(run_until([&] { return starts().size() == 2; }));
+    const pid_t stubborn = starts().back()["pid"];
+    const fs::path input = dir_.path() / ("input-" + std::to_string(stubborn) + ".txt");
+    ASSERT_TRUE(run_until([&] { return service_test::read_file(input) == "OV_SHUTDOWN\n"; }));
+    app_.advance(500ms);
+    EXPECT_TRUE(nothing_started_beyond(2));
+    EXPECT_EQ(::kill(stubborn, 0), 0) << "still in its grace period";
+    app_.advance(2500ms);
+    ASSERT_TRUE(run_until([&] { return starts().size() == 3; }));
+    EXPECT_TRUE(run_until([&] { return ::kill(stubborn, 0) != 0; }));
+}
+
 TEST_F(ServiceWatchTest, AQuitDuringARestartStartsNothingMore) {
     start("exit");
     kill_latest();
