@@ -12,7 +12,7 @@
 #include "shell/glib/download_folder.h"
 #include "shell/glib/signal_connection.h"
 #include "shell/stale_download_folders.h"
-#include "url/url.h"
+#include "shell/window_rules.h"
 
 namespace shell::webkit {
 namespace {
@@ -34,13 +34,11 @@ std::shared_ptr<WindowContext> window_of(WebKitDownload* download) {
 
 // Where the file comes from: the response's address once there is one (it follows
 // redirects), else the request's.
-std::optional<url::Url> source_of(WebKitDownload* download) {
+std::string_view source_of(WebKitDownload* download) {
     WebKitURIResponse* response = webkit_download_get_response(download);
     const char* uri = response ? webkit_uri_response_get_uri(response)
                                : webkit_uri_request_get_uri(webkit_download_get_request(download));
-    auto parsed = url::parse(uri ? uri : "");
-    if (!parsed) return std::nullopt;
-    return std::move(parsed).value();
+    return uri ? uri : "";
 }
 
 // One download from the user's choice on.
@@ -111,11 +109,10 @@ gboolean on_decide_destination(WebKitDownload* download, const gchar* suggested_
     auto window = window_of(download);
     WebKitWebView* web_view = webkit_download_get_web_view(download);
     GtkWindow* parent = web_view ? job.host->window_showing(web_view) : nullptr;
-    auto source = source_of(download);
     std::optional<SaveAsRequest> save_as;
-    if (window && window->download_handler && parent && source) {
-        save_as = window->download_handler(
-            DownloadRequest{std::move(source).value(), suggested_name ? suggested_name : ""});
+    if (window && parent) {
+        save_as = save_as_for(window->download_handler, source_of(download),
+                              suggested_name ? suggested_name : "");
     }
     if (!save_as) {
         webkit_download_cancel(download);
@@ -177,7 +174,8 @@ void on_download_started(GObject*, WebKitDownload* download, gpointer share) {
     const char* requested = webkit_uri_request_get_uri(webkit_download_get_request(download));
     // Whatever the window may not load is not saved either. (WebKit may have sent the
     // request already: it starts a download from the context menu before announcing it.)
-    if (!window || !window->download_handler || !allows_uri(*window, requested)) {
+    if (!window || !may_start_download(window->navigation_filter, window->download_handler,
+                                       requested ? requested : "")) {
         webkit_download_cancel(download);
         return;
     }

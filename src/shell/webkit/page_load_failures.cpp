@@ -2,21 +2,29 @@
 
 #include <string>
 
+#include "shell/window_rules.h"
+
 namespace shell::webkit {
 namespace {
 
 constexpr const char* failed_address_key = "corvel-failed-address";
 
-// A page that could not be fetched (the service refused the connection, say); a load that
-// was cancelled (a new one started) or stopped by a policy (a download) did not fail.
-bool is_failure(const GError* error) {
-    if (error->domain == WEBKIT_NETWORK_ERROR) return error->code != WEBKIT_NETWORK_ERROR_CANCELLED;
-    return error->domain == G_IO_ERROR && error->code != G_IO_ERROR_CANCELLED;
+// WebKit's network errors and GIO's, but for a cancel, are pages that could not be fetched;
+// the rest are policy errors (a load that became a download, say).
+LoadEnd end_of(const GError* error) {
+    if (error->domain == WEBKIT_NETWORK_ERROR) {
+        return error->code == WEBKIT_NETWORK_ERROR_CANCELLED ? LoadEnd::cancelled
+                                                             : LoadEnd::not_fetched;
+    }
+    if (error->domain == G_IO_ERROR) {
+        return error->code == G_IO_ERROR_CANCELLED ? LoadEnd::cancelled : LoadEnd::not_fetched;
+    }
+    return LoadEnd::stopped_by_policy;
 }
 
 gboolean on_load_failed(WebKitWebView* web_view, WebKitLoadEvent, gchar* address, GError* error,
                         gpointer) {
-    if (!is_failure(error)) return FALSE;
+    if (!is_failed_load(end_of(error))) return FALSE;
     g_object_set_data_full(G_OBJECT(web_view), failed_address_key, g_strdup(address), g_free);
     return TRUE;
 }

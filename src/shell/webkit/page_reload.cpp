@@ -10,6 +10,7 @@
 #include "shell/glib/signal_connection.h"
 #include "shell/page_reload_schedule.h"
 #include "shell/webkit/page_processes_linux.h"
+#include "shell/window_rules.h"
 
 namespace shell::webkit {
 namespace {
@@ -18,7 +19,7 @@ namespace {
 // dropped with it.
 struct PageReload {
     PageReload(std::shared_ptr<WindowContext> context_, std::string first_uri)
-        : context(std::move(context_)), last_uri(std::move(first_uri)) {}
+        : context(std::move(context_)), return_to(std::move(first_uri)) {}
     PageReload(const PageReload&) = delete;
     PageReload& operator=(const PageReload&) = delete;
     ~PageReload() {
@@ -26,7 +27,7 @@ struct PageReload {
     }
 
     std::shared_ptr<WindowContext> context;
-    std::string last_uri;  // the last page the window showed that its filter allows
+    ReturnAddress return_to;
     PageReloadSchedule schedule{[] { return std::chrono::steady_clock::now(); }};
     guint pending = 0;
 };
@@ -39,11 +40,9 @@ PageProcessEnd end_of(WebKitWebProcessTerminationReason reason) {
     }
 }
 
-// The last page the window showed, not one it was only on its way to (a load that ended
-// its page process, say); an address the filter refuses is never one to go back to.
 void remember(PageReload& reload, WebKitWebView* web_view) {
     const char* uri = webkit_web_view_get_uri(web_view);
-    if (uri && *uri && allows_uri(*reload.context, uri)) reload.last_uri = uri;
+    reload.return_to.shown(reload.context->navigation_filter, uri ? uri : "");
 }
 
 void on_load_changed(WebKitWebView* web_view, WebKitLoadEvent event, gpointer share) {
@@ -65,7 +64,7 @@ gboolean reload_when_ended(gpointer data) {
     auto& reload = *static_cast<PageReload*>(data);
     if (reload.schedule.may_reload(!page_process_ending())) {
         reload.pending = 0;
-        webkit_web_view_load_uri(reload.context->web_view, reload.last_uri.c_str());
+        webkit_web_view_load_uri(reload.context->web_view, reload.return_to.address().c_str());
     } else {
         reload.pending = g_timeout_add(milliseconds(PageReloadSchedule::end_check_interval),
                                        reload_when_ended, &reload);

@@ -1,9 +1,14 @@
 #include "shell/webkit/web_view_policy.h"
 
 #include "shell/glib/signal_connection.h"
+#include "shell/window_rules.h"
 
 namespace shell::webkit {
 namespace {
+
+std::string_view address_or_empty(const char* uri) {
+    return uri ? uri : "";
+}
 
 const char* navigation_target(WebKitPolicyDecision* decision) {
     WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(
@@ -15,7 +20,8 @@ gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
                           WebKitPolicyDecisionType type, gpointer share) {
     switch (type) {
         case WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION:
-            if (allows_uri(glib::shared_data<WindowContext>(share), navigation_target(decision))) {
+            if (may_show(glib::shared_data<WindowContext>(share).navigation_filter,
+                         address_or_empty(navigation_target(decision)))) {
                 webkit_policy_decision_use(decision);
             } else {
                 webkit_policy_decision_ignore(decision);
@@ -29,18 +35,22 @@ gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
     }
 }
 
-bool is_audio_only(WebKitPermissionRequest* request) {
-    if (!WEBKIT_IS_USER_MEDIA_PERMISSION_REQUEST(request)) return false;
+// Any other kind of permission request asks for no capture.
+std::optional<CaptureRequest> capture_of(WebKitPermissionRequest* request) {
+    if (!WEBKIT_IS_USER_MEDIA_PERMISSION_REQUEST(request)) return std::nullopt;
     auto* media = WEBKIT_USER_MEDIA_PERMISSION_REQUEST(request);
-    return webkit_user_media_permission_is_for_audio_device(media) &&
-           !webkit_user_media_permission_is_for_video_device(media) &&
-           !webkit_user_media_permission_is_for_display_device(media);
+    return CaptureRequest{
+        .audio = webkit_user_media_permission_is_for_audio_device(media) != FALSE,
+        .video = webkit_user_media_permission_is_for_video_device(media) != FALSE,
+        .display = webkit_user_media_permission_is_for_display_device(media) != FALSE,
+    };
 }
 
 gboolean on_permission_request(WebKitWebView* web_view, WebKitPermissionRequest* request,
                                gpointer share) {
     const auto& context = glib::shared_data<WindowContext>(share);
-    if (is_audio_only(request) && allows_uri(context, webkit_web_view_get_uri(web_view))) {
+    if (may_capture(context.navigation_filter, capture_of(request),
+                    address_or_empty(webkit_web_view_get_uri(web_view)))) {
         webkit_permission_request_allow(request);
     } else {
         webkit_permission_request_deny(request);

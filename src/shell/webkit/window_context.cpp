@@ -2,8 +2,6 @@
 
 #include <utility>
 
-#include "url/url.h"
-
 namespace shell::webkit {
 
 std::shared_ptr<WindowContext> make_window_context(WindowSettings& settings,
@@ -19,12 +17,6 @@ std::shared_ptr<WindowContext> make_window_context(WindowSettings& settings,
     context->window = window;
     context->web_view = web_view;
     return context;
-}
-
-bool allows_uri(const WindowContext& context, const char* uri) {
-    auto target = url::parse(uri ? uri : "");
-    if (!target) return false;
-    return !context.navigation_filter || context.navigation_filter(*target);
 }
 
 }  // namespace shell::webkit

@@ -34,8 +34,4 @@ std::shared_ptr<WindowContext> make_window_context(WindowSettings& settings,
                                                    std::shared_ptr<RunEventQueue> events,
                                                    GtkWindow* window, WebKitWebView* web_view);
 
-// Whether the window may show `uri`: a URI the parser rejects never may; otherwise the
-// window's navigation filter decides, and without one everything is allowed.
-bool allows_uri(const WindowContext& context, const char* uri);
-
 }  // namespace shell::webkit
