@@ -1,7 +1,7 @@
 """Linux-only calls and headers stay in files named *_linux.*, behind functions that a macOS
 build gives its own version of. The GTK backends' own folders (src/shell/gtk/, src/shell/gtk4/)
-are desktop-specific as a whole and are left out; what they share (src/shell/glib/,
-src/shell/webkit/) is checked like the rest."""
+are desktop-specific as a whole and are left out; what they share (src/shell/linux/, src/shell/glib/,
+src/shell/webkitgtk/) is checked like the rest."""
 
 import pathlib
 import re

@@ -1,4 +1,4 @@
-#include "shell/glib/app_paths.h"
+#include "shell/linux/app_paths.h"
 
 #include <gtest/gtest.h>
 #include <pwd.h>
@@ -14,9 +14,9 @@
 namespace {
 
 namespace fs = std::filesystem;
-using shell::glib::app_data_dir_for;
-using shell::glib::app_state_dir_for;
-using shell::glib::resource_dir_for;
+using shell::os::app_data_dir_for;
+using shell::os::app_state_dir_for;
+using shell::os::resource_dir_for;
 
 constexpr const char* identifier = "app.orvanta.captions.corvel";
 
@@ -27,9 +27,8 @@ struct DirCase {
     const char* expected;  // null: the lookup fails
 };
 
-using DirLookup = base::Result<fs::path> (*)(std::string_view,
-                                             const shell::glib::EnvironmentLookup&,
-                                             const shell::glib::HomeLookup&);
+using DirLookup = base::Result<fs::path> (*)(std::string_view, const shell::os::EnvironmentLookup&,
+                                             const shell::os::HomeLookup&);
 
 void expect_dirs(DirLookup lookup, std::span<const DirCase> cases, const std::string& failure) {
     for (const DirCase& c : cases) {
@@ -119,7 +118,7 @@ TEST(AppStateDir, FollowsTheBaseDirectoryRules) {
 TEST(AppDataDir, UserDatabaseHomeIsThatOfTheCurrentUser) {
     const passwd* entry = getpwuid(getuid());
     ASSERT_NE(entry, nullptr);
-    EXPECT_EQ(shell::glib::user_database_home(), std::string(entry->pw_dir));
+    EXPECT_EQ(shell::os::user_database_home(), std::string(entry->pw_dir));
 }
 
 // A tree with an installed program and links to it from elsewhere:

@@ -1,4 +1,4 @@
-#include "shell/webkit/page_processes_linux.h"
+#include "shell/webkitgtk/page_processes_linux.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -43,29 +43,29 @@ TEST(PageProcessEnding, AnExitedWebProcessIsEndingUntilReaped) {
     siginfo_t info{};
     // Exited, not yet reaped.
     ASSERT_EQ(waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOWAIT), 0);
-    EXPECT_TRUE(shell::webkit::page_process_ending());
+    EXPECT_TRUE(shell::webkitgtk::page_process_ending());
     ASSERT_EQ(waitpid(pid, nullptr, 0), pid);
-    EXPECT_FALSE(shell::webkit::page_process_ending());
+    EXPECT_FALSE(shell::webkitgtk::page_process_ending());
 }
 
 TEST(PageProcessEnding, ARunningWebProcessIsNot) {
     const pid_t pid = start_named_child("WebKitWebProces", Then::wait);
     ASSERT_GT(pid, 0);
-    EXPECT_FALSE(shell::webkit::page_process_ending());
+    EXPECT_FALSE(shell::webkitgtk::page_process_ending());
     end_group(pid);
 }
 
 TEST(PageProcessEnding, ASandboxIsEndingOnceItsProcessIsGone) {
     const pid_t holding = start_named_child("bwrap", Then::wait_with_a_child);
     ASSERT_GT(holding, 0);
-    EXPECT_FALSE(shell::webkit::page_process_ending());
+    EXPECT_FALSE(shell::webkitgtk::page_process_ending());
     end_group(holding);
 
     const pid_t empty = start_named_child("bwrap", Then::wait);
     ASSERT_GT(empty, 0);
-    EXPECT_TRUE(shell::webkit::page_process_ending());
+    EXPECT_TRUE(shell::webkitgtk::page_process_ending());
     end_group(empty);
-    EXPECT_FALSE(shell::webkit::page_process_ending());
+    EXPECT_FALSE(shell::webkitgtk::page_process_ending());
 }
 
 }  // namespace

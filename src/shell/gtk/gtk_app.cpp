@@ -4,7 +4,7 @@
 
 #include "shell/gtk/error_dialog.h"
 #include "shell/gtk/toolkit.h"
-#include "shell/webkit/shell_window.h"
+#include "shell/webkitgtk/shell_window.h"
 
 namespace shell::gtk {
 
@@ -32,7 +32,8 @@ void GtkApp::dismiss_dialog() {
 }
 
 base::Result<std::shared_ptr<Window>> GtkApp::create_window(WindowSettings settings) {
-    return webkit::create_shell_window(std::move(settings), run_events(), take_warm_view(), toolkit());
+    return webkitgtk::create_shell_window(std::move(settings), run_events(), take_warm_view(),
+                                          toolkit());
 }
 
 std::vector<WebKitWebView*> GtkApp::window_web_views() const {

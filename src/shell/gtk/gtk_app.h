@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "shell/webkit/web_app.h"
+#include "shell/webkitgtk/web_app.h"
 
 namespace shell::gtk {
 
 // The application on the GTK main loop. GTK must be initialised before it is made.
-class GtkApp final : public webkit::WebApp {
+class GtkApp final : public webkitgtk::WebApp {
 public:
     using WebApp::WebApp;
 

@@ -11,7 +11,7 @@ namespace shell::gtk {
 namespace {
 
 struct SaveDialog {
-    webkit::SaveChoice choose;      // emptied once it has been called
+    webkitgtk::SaveChoice choose;   // emptied once it has been called
     GtkDialog* chooser = nullptr;   // valid while its handlers can run
     GtkWidget* question = nullptr;  // the replace question while it is open
     std::string replace;            // the file the user agreed to replace
@@ -107,7 +107,7 @@ void on_chooser_destroy(GtkWidget*, gpointer share) {
 }  // namespace
 
 void show_save_dialog(GtkWindow* parent, const std::filesystem::path& folder,
-                      const std::string& name, webkit::SaveChoice choose) {
+                      const std::string& name, webkitgtk::SaveChoice choose) {
     GtkWidget* chooser =
         gtk_file_chooser_dialog_new("Save File", parent, GTK_FILE_CHOOSER_ACTION_SAVE, "_Cancel",
                                     GTK_RESPONSE_CANCEL, "_Save", GTK_RESPONSE_ACCEPT, nullptr);

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <string>
 
-#include "shell/webkit/downloads.h"
+#include "shell/webkitgtk/downloads.h"
 
 namespace shell::gtk {
 
@@ -14,6 +14,6 @@ namespace shell::gtk {
 // answer comes through `choose`, exactly once, and meanwhile the event loop (and with it the
 // other windows and the quit signals) carries on.
 void show_save_dialog(GtkWindow* parent, const std::filesystem::path& folder,
-                      const std::string& name, webkit::SaveChoice choose);
+                      const std::string& name, webkitgtk::SaveChoice choose);
 
 }  // namespace shell::gtk

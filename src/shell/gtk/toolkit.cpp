@@ -33,8 +33,8 @@ void present(GtkWindow* window) {
 
 }  // namespace
 
-const webkit::Toolkit& toolkit() {
-    static const webkit::Toolkit calls{
+const webkitgtk::Toolkit& toolkit() {
+    static const webkitgtk::Toolkit calls{
         .new_window = new_window,
         .place = place,
         .present = present,

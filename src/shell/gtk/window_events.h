@@ -2,12 +2,12 @@
 
 #include <memory>
 
-#include "shell/webkit/window_context.h"
+#include "shell/webkitgtk/window_context.h"
 
 namespace shell::gtk {
 
 // Reports the window's close requests as window events under its label. A page's
 // window.close() becomes a close request too.
-void connect_window_events(const std::shared_ptr<webkit::WindowContext>& context);
+void connect_window_events(const std::shared_ptr<webkitgtk::WindowContext>& context);
 
 }  // namespace shell::gtk

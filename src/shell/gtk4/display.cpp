@@ -2,7 +2,7 @@
 
 #include <gtk/gtk.h>
 
-#include "shell/glib/gpu_rendering_linux.h"
+#include "shell/linux/gpu_rendering_linux.h"
 
 namespace shell::gtk4 {
 
@@ -11,7 +11,7 @@ base::Status open_display() {
     // program about 85 MiB more than cairo and shows the page later. GTK reads the renderer
     // from the environment only; one the user chose stays.
     const char* chosen = g_getenv("GSK_RENDERER");
-    if ((!chosen || !*chosen) && !glib::gpu_rendering_available())
+    if ((!chosen || !*chosen) && !os::gpu_rendering_available())
         g_setenv("GSK_RENDERER", "cairo", TRUE);
     // GTK 4 counts itself initialised after a first try whether or not a display opened, and
     // answers every later call with TRUE: the display itself tells.

@@ -5,7 +5,7 @@
 #include "shell/glib/gobject_ref.h"
 #include "shell/gtk4/error_dialog.h"
 #include "shell/gtk4/toolkit.h"
-#include "shell/webkit/shell_window.h"
+#include "shell/webkitgtk/shell_window.h"
 
 namespace shell::gtk4 {
 
@@ -36,7 +36,8 @@ void GtkApp::dismiss_dialog() {
 }
 
 base::Result<std::shared_ptr<Window>> GtkApp::create_window(WindowSettings settings) {
-    return webkit::create_shell_window(std::move(settings), run_events(), take_warm_view(), toolkit());
+    return webkitgtk::create_shell_window(std::move(settings), run_events(), take_warm_view(),
+                                          toolkit());
 }
 
 std::vector<WebKitWebView*> GtkApp::window_web_views() const {

@@ -7,14 +7,14 @@
 #include <string>
 #include <vector>
 
-#include "shell/webkit/web_app.h"
+#include "shell/webkitgtk/web_app.h"
 
 namespace shell::gtk4 {
 
 // The application on a GLib main loop over GTK 4's default main context. No GtkApplication:
 // the instance lock alone decides whether a copy runs. GTK must be initialised before it is
 // made.
-class GtkApp final : public webkit::WebApp {
+class GtkApp final : public webkitgtk::WebApp {
 public:
     using WebApp::WebApp;
 

@@ -11,7 +11,7 @@ namespace shell::gtk4 {
 namespace {
 
 struct SaveDialog {
-    webkit::SaveChoice choose;  // emptied once it has been called
+    webkitgtk::SaveChoice choose;  // emptied once it has been called
 };
 
 void answer(SaveDialog& dialog, std::optional<std::filesystem::path> chosen) {
@@ -43,7 +43,7 @@ void on_destroy(GtkWidget*, gpointer share) {
 }  // namespace
 
 void show_save_dialog(GtkWindow* parent, const std::filesystem::path& folder,
-                      const std::string& name, webkit::SaveChoice choose) {
+                      const std::string& name, webkitgtk::SaveChoice choose) {
     GtkWidget* chooser =
         gtk_file_chooser_dialog_new("Save File", parent, GTK_FILE_CHOOSER_ACTION_SAVE, "_Cancel",
                                     GTK_RESPONSE_CANCEL, "_Save", GTK_RESPONSE_ACCEPT, nullptr);

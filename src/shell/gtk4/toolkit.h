@@ -1,10 +1,10 @@
 #pragma once
 
-#include "shell/webkit/shell_window.h"
+#include "shell/webkitgtk/shell_window.h"
 
 namespace shell::gtk4 {
 
 // What this backend's toolkit does for the window code both GTK backends share.
-const webkit::Toolkit& toolkit();
+const webkitgtk::Toolkit& toolkit();
 
 }  // namespace shell::gtk4

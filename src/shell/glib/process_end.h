@@ -1,8 +1,0 @@
-#pragma once
-
-namespace shell::glib {
-
-// Ends the process with `code` at once, after writing out buffered standard output.
-[[noreturn]] void end_process(int code);
-
-}  // namespace shell::glib

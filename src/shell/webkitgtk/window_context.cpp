@@ -1,0 +1,22 @@
+#include "shell/webkitgtk/window_context.h"
+
+#include <utility>
+
+namespace shell::webkitgtk {
+
+std::shared_ptr<WindowContext> make_window_context(WindowSettings& settings,
+                                                   std::shared_ptr<RunEventQueue> events,
+                                                   GtkWindow* window, WebKitWebView* web_view) {
+    auto context = std::make_shared<WindowContext>();
+    context->label = settings.label;
+    context->events = std::move(events);
+    context->navigation_filter = std::move(settings.navigation_filter);
+    context->new_window_handler = std::move(settings.new_window_handler);
+    context->download_handler = std::move(settings.download_handler);
+    context->configuration = std::move(settings.configuration);
+    context->window = window;
+    context->web_view = web_view;
+    return context;
+}
+
+}  // namespace shell::webkitgtk
