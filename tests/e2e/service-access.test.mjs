@@ -67,7 +67,7 @@ test('every window sends the token of the current start as a cookie no page can 
 
 test('another user who takes the port while the service is away receives no connection, and the service comes back once it is free', async (t) => {
   const { install, run, service, start } = await startShell(t, session, { wishes: {} });
-  const taker = new OtherUsersProgram(process.execPath, [PORT_TAKER, String(service.port)]);
+  const taker = new OtherUsersProgram(PORT_TAKER, [String(service.port)]);
   t.after(() => taker.stop());
   await taker.said('trying');
 
@@ -118,7 +118,7 @@ test('the sample service refuses another user everything, while the presenter\'s
   const { port } = JSON.parse(readFileSync(path.join(install.appDataDir, 'connection.json'), 'utf8'));
   const captions = async () => (await fetchAsPresenter(run.pid, `http://127.0.0.1:${port}/api/captions`)).json();
 
-  const other = new OtherUsersProgram(process.execPath, [OTHER_USER_REQUESTS, String(port)]);
+  const other = new OtherUsersProgram(OTHER_USER_REQUESTS, [String(port)]);
   t.after(() => other.stop());
   const answers = JSON.parse(await waitFor('the other user\'s answers', () => other.lines[0]));
   for (const [what, answer] of Object.entries(answers)) assert.equal(answer.status, 403, `${what}: ${JSON.stringify(answer)}`);

@@ -1,6 +1,9 @@
 // Another login on the same computer: the tests run as root, so "another user" is nobody
 // (uid and gid 65534, no supplementary groups).
 import { once } from 'node:events';
+import { chmodSync, copyFileSync, mkdtempSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import path from 'node:path';
 import { spawnTied } from './processes.mjs';
 import { waitFor } from './wait.mjs';
 
@@ -8,10 +11,19 @@ export function spawnAsOtherUser(command, args, options) {
   return spawnTied('setpriv', ['--reuid=65534', '--regid=65534', '--clear-groups', '--', command, ...args], options);
 }
 
-// A program of the other user whose standard output is read line by line.
+// A Node.js script of the other user, whose standard output is read line by line. The script
+// runs from a copy in a folder of its own that the other user may read: the tests' own folder
+// may be closed to other users.
 export class OtherUsersProgram {
-  constructor(command, args) {
-    this.child = spawnAsOtherUser(command, args, { stdio: ['pipe', 'pipe', 'inherit'] });
+  constructor(script, args) {
+    this.folder = mkdtempSync(path.join(tmpdir(), 'corvel-other-user-'));
+    chmodSync(this.folder, 0o755);
+    const copy = path.join(this.folder, path.basename(script));
+    copyFileSync(script, copy);
+    chmodSync(copy, 0o644);
+    this.child = spawnAsOtherUser(process.execPath, [copy, ...args], {
+      cwd: this.folder, stdio: ['pipe', 'pipe', 'inherit'],
+    });
     this.lines = [];
     let rest = '';
     this.child.stdout.setEncoding('utf8');
@@ -35,9 +47,11 @@ export class OtherUsersProgram {
   }
 
   async stop() {
-    if (this.child.exitCode !== null || this.child.signalCode !== null) return;
-    const exited = once(this.child, 'exit');
-    this.child.kill('SIGKILL');
-    await exited;
+    if (this.child.exitCode === null && this.child.signalCode === null) {
+      const exited = once(this.child, 'exit');
+      this.child.kill('SIGKILL');
+      await exited;
+    }
+    rmSync(this.folder, { recursive: true, force: true });
   }
 }
