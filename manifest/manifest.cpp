@@ -20,6 +20,7 @@ constexpr std::array<std::string_view, 3> bundle_icons = {
 const shell::Context& context() {
     static const shell::Context compiled_in{
         .product_name = product::name,
+        .message_name = "Corvel preview",
         .version = product::version,
         .identifier = product::identifier,
         .bundle_icons = bundle_icons,

@@ -11,6 +11,7 @@ namespace shell {
 // capabilities, and it adds no content security policy to what the service sends.
 struct Context {
     std::string_view product_name;
+    std::string_view message_name;  // how the lines it writes on standard error name it
     std::string_view version;
     std::string_view identifier;
     std::span<const std::string_view> bundle_icons;     // relative to the manifest's folder

@@ -5,14 +5,14 @@
 
 namespace shell {
 
-std::string page_process_end_line(PageProcessEnd reason) {
+std::string page_process_end_line(std::string_view name, PageProcessEnd reason) {
     const char* text = "ended";
     switch (reason) {
         case PageProcessEnd::crashed: text = "crashed"; break;
         case PageProcessEnd::out_of_memory: text = "out of memory"; break;
         case PageProcessEnd::ended: text = "ended"; break;
     }
-    return std::string("Corvel preview: page process ended (") + text + "); reloading";
+    return std::string(name) + ": page process ended (" + text + "); reloading";
 }
 
 PageReloadSchedule::PageReloadSchedule(Clock now) : now_(std::move(now)) {}

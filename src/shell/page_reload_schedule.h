@@ -5,6 +5,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace shell {
 
@@ -12,8 +13,8 @@ namespace shell {
 enum class PageProcessEnd { crashed, out_of_memory, ended };
 
 // The line the shell writes to standard error when it happens (without its newline):
-// "Corvel preview: page process ended (crashed); reloading".
-std::string page_process_end_line(PageProcessEnd reason);
+// "Corvel preview: page process ended (crashed); reloading", the program named `name`.
+std::string page_process_end_line(std::string_view name, PageProcessEnd reason);
 
 // When to load a window's page again after its page process ended.
 //

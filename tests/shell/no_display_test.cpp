@@ -19,6 +19,7 @@ TEST(NoDisplay, DialogAndBuildFailWithTheShellsText) {
     const std::string_view bundle_icons[] = {"icons/icon.png"};
     const shell::Context context{
         .product_name = "Orvanta Captions Corvel Preview",
+        .message_name = "Corvel preview",
         .version = "0.1.3",
         .identifier = "app.orvanta.captions.corvel",
         .bundle_icons = bundle_icons,

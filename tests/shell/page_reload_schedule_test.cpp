@@ -80,11 +80,11 @@ TEST(PageReloadSchedule, WaitsForTheEndedProcessToGoButNotForever) {
 }
 
 TEST(PageReloadSchedule, TheLineNamesTheReason) {
-    EXPECT_EQ(shell::page_process_end_line(shell::PageProcessEnd::crashed),
+    EXPECT_EQ(shell::page_process_end_line("Corvel preview", shell::PageProcessEnd::crashed),
               "Corvel preview: page process ended (crashed); reloading");
-    EXPECT_EQ(shell::page_process_end_line(shell::PageProcessEnd::out_of_memory),
+    EXPECT_EQ(shell::page_process_end_line("Corvel preview", shell::PageProcessEnd::out_of_memory),
               "Corvel preview: page process ended (out of memory); reloading");
-    EXPECT_EQ(shell::page_process_end_line(shell::PageProcessEnd::ended),
+    EXPECT_EQ(shell::page_process_end_line("Corvel preview", shell::PageProcessEnd::ended),
               "Corvel preview: page process ended (ended); reloading");
 }
 

@@ -23,8 +23,8 @@ base::Result<std::unique_ptr<App>> Builder::build(const Context& context) && {
         return std::move(icon).error();
     }
     g_set_application_name(std::string(context.product_name).c_str());
-    return std::unique_ptr<App>(std::make_unique<gtk4::GtkApp>(
-        std::move(hook_), std::string(context.identifier), std::move(runtime_dir)));
+    return std::unique_ptr<App>(
+        std::make_unique<gtk4::GtkApp>(std::move(hook_), context, std::move(runtime_dir)));
 }
 
 }  // namespace shell

@@ -37,7 +37,7 @@ void GtkApp::dismiss_dialog() {
 
 base::Result<std::shared_ptr<Window>> GtkApp::create_window(WindowSettings settings) {
     return webkitgtk::create_shell_window(std::move(settings), run_events(), take_warm_view(),
-                                          toolkit());
+                                          toolkit(), message_name());
 }
 
 std::vector<WebKitWebView*> GtkApp::window_web_views() const {

@@ -45,6 +45,7 @@ std::string_view source_of(WebKitDownload* download) {
 struct Download {
     std::shared_ptr<const SaveDialogHost> host;
     std::weak_ptr<WindowContext> window;  // the window whose page started it
+    std::string message_name;             // how lines on standard error name the program
     std::optional<DownloadFile> file;     // from the user's choice until the engine is done
     std::optional<std::string> failure;   // why the engine gave up, but for a cancel
 };
@@ -56,10 +57,12 @@ struct Downloads {
     std::vector<std::weak_ptr<Download>> running;
 };
 
-constexpr const char* failed_line = "Corvel preview: download failed, nothing saved: ";
+std::string failed_line(const Download& job) {
+    return job.message_name + ": download failed, nothing saved: ";
+}
 
-std::string not_saved_line(const std::filesystem::path& target) {
-    return "Corvel preview: download not saved as " + target.string() + ": ";
+std::string not_saved_line(const Download& job, const std::filesystem::path& target) {
+    return job.message_name + ": download not saved as " + target.string() + ": ";
 }
 
 // Said on standard error, a line that starts with `line_start`, and in a dialog modal to the
@@ -89,7 +92,7 @@ void save_to(Download& job, WebKitDownload* download, const std::filesystem::pat
     remove_stale_download_folders(target.parent_path());
     auto file = DownloadFile::create(target);
     if (!file) {
-        tell_failure(job, not_saved_line(target), file.error().text());
+        tell_failure(job, not_saved_line(job, target), file.error().text());
         webkit_download_cancel(download);
         return;
     }
@@ -149,11 +152,11 @@ void on_finished(WebKitDownload*, gpointer share) {
     if (!file) return;
     if (job.failure) {
         file.reset();
-        tell_failure(job, failed_line, *job.failure);
+        tell_failure(job, failed_line(job), *job.failure);
         return;
     }
     auto moved = file->complete();
-    const std::string line_start = not_saved_line(file->target());
+    const std::string line_start = not_saved_line(job, file->target());
     file.reset();
     if (!moved) tell_failure(job, line_start, moved.error().text());
 }
@@ -164,7 +167,7 @@ void on_download_dropped(gpointer share, GObject*) {
     auto* job = static_cast<std::shared_ptr<Download>*>(share);
     if ((*job)->file) {
         (*job)->file.reset();
-        tell_failure(**job, failed_line, network_process_ended);
+        tell_failure(**job, failed_line(**job), network_process_ended);
     }
     delete job;
 }
@@ -183,6 +186,7 @@ void on_download_started(GObject*, WebKitDownload* download, gpointer share) {
     auto job = std::make_shared<Download>();
     job->host = downloads.host;
     job->window = window;
+    job->message_name = window->message_name;
     std::erase_if(downloads.running, [](const auto& running) { return running.expired(); });
     downloads.running.push_back(job);
     glib::connect_shared(download, "decide-destination", G_CALLBACK(on_decide_destination), job);

@@ -77,7 +77,7 @@ void on_web_process_terminated(WebKitWebView*, WebKitWebProcessTerminationReason
     // Only the program itself ends a page process through the API, when it ends.
     if (reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API) return;
     auto& reload = glib::shared_data<PageReload>(share);
-    base::write_stderr_line(page_process_end_line(end_of(reason)));
+    base::write_stderr_line(page_process_end_line(reload.context->message_name, end_of(reason)));
     const auto delay = reload.schedule.delay_after_end();
     if (reload.pending) g_source_remove(reload.pending);
     // Never from inside the signal: WebKit is still taking the old process down.

@@ -50,7 +50,8 @@ void apply_window_settings(GtkWindow* window, WebKitWebView* web_view,
 base::Result<std::shared_ptr<Window>> create_shell_window(WindowSettings settings,
                                                           std::shared_ptr<RunEventQueue> events,
                                                           glib::GObjectRef<WebKitWebView> warm_view,
-                                                          const Toolkit& toolkit) {
+                                                          const Toolkit& toolkit,
+                                                          const std::string& message_name) {
     glib::GObjectRef<WebKitWebView> web_view =
         warm_view && !settings.configuration
             ? std::move(warm_view)
@@ -62,7 +63,8 @@ base::Result<std::shared_ptr<Window>> create_shell_window(WindowSettings setting
 
     WebKitWebView* related_view = related_view_of(settings.configuration);
     const bool answers_request = settings.configuration.has_value();
-    auto context = make_window_context(settings, std::move(events), window, web_view.get());
+    auto context =
+        make_window_context(settings, std::move(events), window, web_view.get(), message_name);
     toolkit.connect_window_events(context);
     connect_web_view_policy(context);
     connect_new_window_requests(context);

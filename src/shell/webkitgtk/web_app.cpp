@@ -16,9 +16,10 @@
 
 namespace shell::webkitgtk {
 
-WebApp::WebApp(StartupHook hook, std::string identifier, glib::RuntimeDir runtime_dir)
+WebApp::WebApp(StartupHook hook, const Context& context, glib::RuntimeDir runtime_dir)
     : App(std::move(hook)),
-      identifier_(std::move(identifier)),
+      identifier_(context.identifier),
+      message_name_(context.message_name),
       runtime_dir_(std::move(runtime_dir)) {}
 
 void WebApp::run_loop(std::function<void()> first) {

@@ -21,7 +21,7 @@ namespace shell::webkitgtk {
 // signals and the end of the process. A backend adds its toolkit's loop, windows and dialog.
 class WebApp : public App {
 public:
-    WebApp(StartupHook hook, std::string identifier, glib::RuntimeDir runtime_dir);
+    WebApp(StartupHook hook, const Context& context, glib::RuntimeDir runtime_dir);
     WebApp(const WebApp&) = delete;
     WebApp& operator=(const WebApp&) = delete;
 
@@ -52,6 +52,8 @@ protected:
     virtual void show_dialog(const std::string& title, const std::string& text) = 0;
     virtual void dismiss_dialog() = 0;
 
+    // How the lines the shell writes on standard error name the program.
+    const std::string& message_name() const { return message_name_; }
     // The warmed-up web view, for the first window to take.
     glib::GObjectRef<WebKitWebView> take_warm_view();
 
@@ -60,6 +62,7 @@ private:
     void quit_from_system();
 
     std::string identifier_;
+    std::string message_name_;
     glib::RuntimeDir runtime_dir_;  // removed at the end, after the page processes
     std::function<void()> first_work_;
     bool quit_from_system_ = false;

@@ -6,9 +6,11 @@ namespace shell::webkitgtk {
 
 std::shared_ptr<WindowContext> make_window_context(WindowSettings& settings,
                                                    std::shared_ptr<RunEventQueue> events,
-                                                   GtkWindow* window, WebKitWebView* web_view) {
+                                                   GtkWindow* window, WebKitWebView* web_view,
+                                                   std::string message_name) {
     auto context = std::make_shared<WindowContext>();
     context->label = settings.label;
+    context->message_name = std::move(message_name);
     context->events = std::move(events);
     context->navigation_filter = std::move(settings.navigation_filter);
     context->new_window_handler = std::move(settings.new_window_handler);

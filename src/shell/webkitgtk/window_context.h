@@ -16,6 +16,7 @@ namespace shell::webkitgtk {
 // glib::connect_shared), so it lives until the window and its web view are disposed.
 struct WindowContext {
     std::string label;
+    std::string message_name;  // how lines on standard error name the program
     std::shared_ptr<RunEventQueue> events;
     NavigationFilter navigation_filter;
     NewWindowHandler new_window_handler;
@@ -32,6 +33,7 @@ struct WindowContext {
 // takes.
 std::shared_ptr<WindowContext> make_window_context(WindowSettings& settings,
                                                    std::shared_ptr<RunEventQueue> events,
-                                                   GtkWindow* window, WebKitWebView* web_view);
+                                                   GtkWindow* window, WebKitWebView* web_view,
+                                                   std::string message_name);
 
 }  // namespace shell::webkitgtk
