@@ -99,7 +99,8 @@ TEST_F(SetupTest, TheWindowsCarryTheTokenTheServiceWasStartedWithAsItsCookie) {
     EXPECT_EQ(app.cookies()[0].name, "stage_access");
     EXPECT_EQ(app.cookies()[0].value, token);
     EXPECT_EQ(app.cookies()[0].host, "127.0.0.1");
-    for (const auto& argument : started()["argv"]) {
+    const nlohmann::json record = started();
+    for (const auto& argument : record["argv"]) {
         EXPECT_EQ(argument.get<std::string>().find(token), std::string::npos);
     }
     EXPECT_FALSE(app.requests_held());
