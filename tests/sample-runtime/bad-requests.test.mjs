@@ -25,9 +25,9 @@ const cases = [
   { status: 400, method: 'POST', path: '/api/presentations', body: JSON.stringify({ title: 'When?', lines: [{ text: 'Hi', at: 'soon' }] }) },
   { status: 413, method: 'PUT', path: '/api/captions/live', body: JSON.stringify({ text: 'x'.repeat(20000) }) },
   { status: 404, method: 'GET', path: '/api/nothing' },
-  { status: 404, method: 'GET', path: `/api/presentations/${UNKNOWN_ID}` },
-  { status: 404, method: 'PUT', path: `/api/presentations/${UNKNOWN_ID}`, headers: IF_MATCH, body: JSON.stringify({ title: 'Never saved', lines: [] }) },
-  { status: 404, method: 'DELETE', path: `/api/presentations/${UNKNOWN_ID}`, headers: { 'If-Match': '"1"' } },
+  { status: 404, method: 'GET', path: `/api/presentations/${UNKNOWN_ID}`, code: 'no-such-presentation' },
+  { status: 404, method: 'PUT', path: `/api/presentations/${UNKNOWN_ID}`, headers: IF_MATCH, body: JSON.stringify({ title: 'Never saved', lines: [] }), code: 'no-such-presentation' },
+  { status: 404, method: 'DELETE', path: `/api/presentations/${UNKNOWN_ID}`, headers: { 'If-Match': '"1"' }, code: 'no-such-presentation' },
   { status: 428, method: 'PUT', path: `/api/presentations/${UNKNOWN_ID}`, body: JSON.stringify({ title: 'No version', lines: [] }) },
   { status: 428, method: 'PUT', path: `/api/presentations/${UNKNOWN_ID}`, headers: { ...IF_MATCH, 'If-Match': '*' }, body: JSON.stringify({ title: 'Any version', lines: [] }) },
   { status: 428, method: 'DELETE', path: `/api/presentations/${UNKNOWN_ID}` },
@@ -38,7 +38,7 @@ const cases = [
   { status: 400, method: 'PUT', path: '/api/captions', body: JSON.stringify({ lines: [{ text: 'A number', at: Date.now() }] }) },
   { status: 400, method: 'PUT', path: '/api/captions', body: JSON.stringify({ lines: [{ text: 'Words', at: 'Sat, 12 Dec 2026 18:00:00 GMT' }] }) },
   { status: 400, method: 'POST', path: '/api/captions/lines', body: JSON.stringify({ text: '\u0007\u001b[31m\u202e' }) },
-  { status: 404, method: 'GET', path: '/api/presentations/..%2f..%2fetc%2fpasswd' },
+  { status: 404, method: 'GET', path: '/api/presentations/..%2f..%2fetc%2fpasswd', code: 'no-such-presentation' },
   { status: 404, method: 'DELETE', path: '/api/presentations/%2e%2e' },
   { status: 405, method: 'GET', path: '/api/captions/live', allow: 'PUT' },
   { status: 405, method: 'DELETE', path: '/api/presentations', allow: 'GET, POST' },
@@ -49,13 +49,16 @@ const cases = [
 
 test('refuses requests it does not understand with a status and a message', async (t) => {
   const { origin } = await startService(t, { dataDir: await temporaryDir(t) });
-  for (const { status, method, path, headers, body, allow } of cases) {
+  for (const { status, method, path, headers, body, allow, code } of cases) {
     const name = `${method} ${path} (${status})`;
     const sent = headers ?? (body === undefined ? {} : JSON_TYPE);
     const response = await rawRequest(origin, { method, path, headers: sent, body });
     assert.equal(response.status, status, name);
     assert.match(response.headers['content-type'], /^application\/json/, name);
-    assert.equal(typeof JSON.parse(response.body).error, 'string', name);
+    const answer = JSON.parse(response.body);
+    assert.equal(typeof answer.error, 'string', name);
+    // What a page acts on is the code, not the wording.
+    assert.equal(answer.code, code, name);
     if (allow) assert.equal(response.headers.allow, allow, name);
   }
 

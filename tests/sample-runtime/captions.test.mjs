@@ -64,6 +64,7 @@ test('a full transcript takes no more lines until it is cleared', async (t) => {
   const refused = await sendJson(origin, 'POST', '/api/captions/lines', { text: 'One more' });
   assert.equal(refused.status, 409);
   assert.match(refused.body.error, /full/);
+  assert.equal(refused.body.code, 'transcript-full');
 
   const cleared = await sendJson(origin, 'DELETE', '/api/captions');
   assert.equal(cleared.body.autosaved.lineCount, 10000);

@@ -25,6 +25,7 @@ test('of 20 saves based on the same version, one is taken and 19 are refused wit
   assert.equal(refused.length, 19);
   for (const answer of refused) {
     assert.match(answer.body.error, /changed elsewhere/);
+    assert.equal(answer.body.code, 'changed-elsewhere');
     assert.equal(answer.headers.get('etag'), '"2"');
     assert.equal(answer.body.current.version, 2);
   }
@@ -94,7 +95,7 @@ test('saving the session takes the service\'s own lines, and every page learns w
   // The session continues only one presentation.
   const other = (await sendJson(origin, 'POST', '/api/presentations', { title: 'Other', lines: [] })).body;
   const wrong = await sendJson(origin, 'PUT', `/api/presentations/${other.id}`, { title: 'Other', session: true }, ifMatch(1));
-  assert.equal(wrong.status, 409);
+  assert.deepEqual([wrong.status, wrong.body.code], [409, 'not-continued']);
 
   // Deleted, it is no longer what the session continues.
   assert.equal((await fetch(`${origin}/api/presentations/${id}`, { method: 'DELETE', headers: ifMatch(3) })).status, 204);

@@ -46,6 +46,7 @@ for (const [code, message, status] of [['ENOSPC', FULL, 507], ['EACCES', NOT_WRI
     for (const refusal of refusals) {
       assert.equal(refusal.status, status);
       assert.equal(refusal.body.error, message);
+      assert.equal(refusal.body.code, 'storage-failed');
     }
     assert.deepEqual((await session(origin)).lines.map((line) => line.text), ['Before.']);
     assert.match(service.output.stderr, new RegExp(code));

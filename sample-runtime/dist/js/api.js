@@ -1,5 +1,6 @@
 // Calls to the caption service's HTTP interface. A refusal carries the service's own message,
-// its status and whatever else the service said (an error's details).
+// its `code` (what the page acts on: the service's wording is for the presenter) and whatever
+// else the service said (an error's details).
 export async function callApi(method, path, body, headers = {}) {
   return (await requestApi(method, path, { body, headers })).body;
 }
@@ -31,5 +32,5 @@ async function refusal(response) {
     // Not one of the service's own answers: the status says it.
   }
   const message = typeof details?.error === 'string' ? details.error : `The caption service answered ${response.status}.`;
-  return Object.assign(new Error(message), { status: response.status, details });
+  return Object.assign(new Error(message), { code: details?.code, details });
 }

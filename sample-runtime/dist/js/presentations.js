@@ -97,7 +97,9 @@ export function attachPresentations(elements, { transcript, notify }) {
   });
 
   const keptNote = (autosaved) => (autosaved ? ` The lines not yet saved were kept as “${autosaved.title}”.` : '');
-  const notSaved = (error) => (/^Not saved:/.test(error.message) ? error.message : `Not saved: ${error.message}`);
+  // A failed write's message already says what was not done.
+  const told = (error, what) => (error.code === 'storage-failed' ? error.message : `${what}${error.message}`);
+  const notSaved = (error) => told(error, 'Not saved: ');
   const savedNote = (summary) => {
     const count = summary.lineCount === 1 ? '1 line' : `${summary.lineCount} lines`;
     return `Saved “${summary.title}” (${count}) at ${timeLabel(timeFormat, summary.updatedAt)}.`;
@@ -126,12 +128,12 @@ export function attachPresentations(elements, { transcript, notify }) {
       const summary = await callApi('PUT', `/api/presentations/${id}`, { title: name, session: true }, { 'If-Match': `"${version}"` });
       say(savedNote(summary));
     } catch (error) {
-      if (error.status === 412) {
+      if (error.code === 'changed-elsewhere') {
         say(`Not saved: ${error.message}`, 'error', [
           ['Open the saved one', () => oneSave(() => openById(id, error.details.current?.title ?? continued?.title ?? ''))],
           ['Save as new', () => oneSave(() => saveAsNew(name))],
         ]);
-      } else if (error.status === 404 || error.status === 409) {
+      } else if (error.code === 'no-such-presentation' || error.code === 'not-continued') {
         say(notSaved(error), 'error', [['Save as new', () => oneSave(() => saveAsNew(name))]]);
       } else {
         say(notSaved(error), 'error');
@@ -146,7 +148,7 @@ export function attachPresentations(elements, { transcript, notify }) {
       const { presentation, autosaved } = await callApi('PUT', '/api/captions', { presentation: id });
       say(`Opened “${presentation.title}”. New lines are added to it.${keptNote(autosaved)}`);
     } catch (error) {
-      say(/^Not /.test(error.message) ? error.message : `“${name}” was not opened: ${error.message}`, 'error');
+      say(told(error, `“${name}” was not opened: `), 'error');
     }
   }
 
@@ -158,14 +160,14 @@ export function attachPresentations(elements, { transcript, notify }) {
       await callApi('DELETE', `/api/presentations/${summary.id}`, undefined, { 'If-Match': `"${summary.version}"` });
       say(`Deleted “${summary.title}”.`);
     } catch (error) {
-      if (error.status === 412) {
+      if (error.code === 'changed-elsewhere') {
         if (error.details.current) applyListChange({ changed: error.details.current });
         say(`Not deleted: ${error.message} Look at it again before deleting it.`, 'error');
-      } else if (error.status === 404) {
+      } else if (error.code === 'no-such-presentation') {
         applyListChange({ removed: summary.id });
         say(`“${summary.title}” was already deleted.`);
       } else {
-        say(/^Not /.test(error.message) ? error.message : `Not deleted: ${error.message}`, 'error');
+        say(told(error, 'Not deleted: '), 'error');
       }
     }
   }

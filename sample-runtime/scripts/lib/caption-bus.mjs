@@ -3,7 +3,7 @@
 // well). Finished lines and replacements go to the journal before anyone hears of them; every
 // change then goes out at once to each subscriber (the open event streams of audience and
 // presenter pages), serialised once for all of them.
-import { HttpError } from './http-response.mjs';
+import { HttpError, REFUSAL_CODES } from './http-response.mjs';
 import { refusal, storageError } from './storage.mjs';
 import { TRANSCRIPT_MAX_LINES } from './transcript.mjs';
 
@@ -96,7 +96,7 @@ export function createCaptionBus(journal, { writeProblem = null } = {}) {
     commitLine(text) {
       return writing(async () => {
         if (lines.length >= TRANSCRIPT_MAX_LINES) {
-          throw new HttpError(409, 'The transcript is full. Save it and start a new session.');
+          throw new HttpError(409, 'The transcript is full. Save it and start a new session.', {}, { code: REFUSAL_CODES.transcriptFull });
         }
         const line = { text, at: new Date().toISOString() };
         await appendToJournal({ type: 'line', ...line });

@@ -8,7 +8,7 @@ import { noneMatchHits } from './entity-tags.mjs';
 import { readJsonBody } from './http-body.mjs';
 import { HttpError, sendJson, sendJsonText, sendNoContent, sendNotModified } from './http-response.mjs';
 import { isPresentationId } from './presentation-file.mjs';
-import { versionTag } from './presentation-store.mjs';
+import { noSuchPresentation, versionTag } from './presentation-store.mjs';
 import { presentationTitle, requireObject, transcriptLines } from './transcript.mjs';
 
 const PRESENTATION_BODY_LIMIT = 8 * 1024 * 1024;
@@ -66,7 +66,7 @@ async function readPresentation(req) {
 // The versions an If-Match header names. Only strong tags of our form can match; "*" would
 // match whatever is there, which is the lost change this header exists to prevent.
 function requiredVersions(req, id) {
-  if (!isPresentationId(id)) throw new HttpError(404, 'There is no such presentation.');
+  if (!isPresentationId(id)) throw noSuchPresentation();
   const header = req.headers['if-match'];
   if (header === undefined || header.trim() === '*') {
     throw new HttpError(428, 'Send If-Match with the version (ETag) of the presentation this change is based on.');
@@ -78,6 +78,6 @@ function requiredVersions(req, id) {
 }
 
 function found(result) {
-  if (!result) throw new HttpError(404, 'There is no such presentation.');
+  if (!result) throw noSuchPresentation();
   return result;
 }

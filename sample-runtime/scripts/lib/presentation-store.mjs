@@ -8,10 +8,13 @@
 import { randomUUID } from 'node:crypto';
 import { lstat, rm } from 'node:fs/promises';
 import path from 'node:path';
-import { HttpError } from './http-response.mjs';
+import { HttpError, REFUSAL_CODES } from './http-response.mjs';
 import { FILE_SUFFIX, isPresentationId, readPresentationFile, summarise } from './presentation-file.mjs';
 import { buildIndex, saveIndex } from './presentation-index.mjs';
 import { storageError, syncDirectory, writeAtomically } from './storage.mjs';
+
+export const noSuchPresentation = () =>
+  new HttpError(404, 'There is no such presentation.', {}, { code: REFUSAL_CODES.noSuchPresentation });
 
 // `onChange` hears of every saved or removed presentation: ({ changed: summary }) or
 // ({ removed: id }).
@@ -65,7 +68,7 @@ export function openPresentationStore(directory, { onChange = () => {} } = {}) {
       412,
       `“${title}” was changed elsewhere: it is now at version ${version}, and this change was based on ${basis}.`,
       { ETag: versionTag(version) },
-      { current: summary },
+      { code: REFUSAL_CODES.changedElsewhere, current: summary },
     );
   };
 
@@ -92,7 +95,7 @@ export function openPresentationStore(directory, { onChange = () => {} } = {}) {
   }
   const currentFile = async (id) => {
     const presentation = await fromFile(id);
-    if (!presentation) throw new HttpError(404, 'There is no such presentation.');
+    if (!presentation) throw noSuchPresentation();
     return presentation;
   };
 

@@ -2,7 +2,8 @@
 // the one it continues), open a saved presentation in its place, start a new one. Nothing typed
 // is ever thrown away by these: lines not yet saved are first saved as a presentation of their
 // own, and if that fails the session stays as it was.
-import { HttpError } from './http-response.mjs';
+import { HttpError, REFUSAL_CODES } from './http-response.mjs';
+import { noSuchPresentation } from './presentation-store.mjs';
 import { TITLE_MAX_LENGTH, TRANSCRIPT_MAX_LINES } from './transcript.mjs';
 import { storageError } from './storage.mjs';
 
@@ -51,7 +52,7 @@ export function sessionActions(bus, store) {
     open(id) {
       return replace('Not opened', async () => {
         const saved = await store.read(id);
-        if (!saved) throw new HttpError(404, 'There is no such presentation.');
+        if (!saved) throw noSuchPresentation();
         return { lines: saved.lines, presentation: linkOf(saved, saved.lines.length) };
       });
     },
@@ -85,7 +86,12 @@ export function sessionActions(bus, store) {
       const { summary } = await bus.linkTo(async (session) => {
         const { sessionId, lines, presentation } = session;
         if (presentation?.id !== id) {
-          throw new HttpError(409, 'The session does not continue this presentation: save it as a new one, or open this one.');
+          throw new HttpError(
+            409,
+            'The session does not continue this presentation: save it as a new one, or open this one.',
+            {},
+            { code: REFUSAL_CODES.notContinued },
+          );
         }
         const basis = await withOwnSave(id, expected, title, session);
         const updated = await store.update(id, basis, { title, lines: [...lines], savedBy: sessionId ?? undefined });

@@ -4,7 +4,7 @@
 import { randomUUID } from 'node:crypto';
 import { mkdir, open, readdir, rename, rm, stat } from 'node:fs/promises';
 import path from 'node:path';
-import { HttpError } from './http-response.mjs';
+import { HttpError, REFUSAL_CODES } from './http-response.mjs';
 import { requireNoLinkAt } from './safe-open.mjs';
 
 export const TEMPORARY_SUFFIX = '.tmp';
@@ -23,9 +23,10 @@ export function storageError(error, what) {
 
 // What a presenter is told of a failed write, in words to act on.
 export function refusal(error, what) {
-  if (FULL.has(error.code)) return new HttpError(507, `${what}: the disk is full.`);
-  if (NOT_WRITABLE.has(error.code)) return new HttpError(500, `${what}: the data folder cannot be written.`);
-  return new HttpError(500, `${what}: the data folder could not be written (${error.code ?? error.message}).`);
+  const refused = (status, reason) => new HttpError(status, `${what}: ${reason}`, {}, { code: REFUSAL_CODES.storageFailed });
+  if (FULL.has(error.code)) return refused(507, 'the disk is full.');
+  if (NOT_WRITABLE.has(error.code)) return refused(500, 'the data folder cannot be written.');
+  return refused(500, `the data folder could not be written (${error.code ?? error.message}).`);
 }
 
 // The text goes to a temporary file that replaces the target only once it is complete and on
