@@ -18,4 +18,8 @@ inline constexpr std::string_view could_not_start_prefix = "Corvel preview could
 // Writes the prefix, the error's text and a line feed to standard error in one piece.
 void write_error_line(std::string_view prefix, const base::Error& error);
 
+// Writes what the running program has to tell, "Corvel preview: TEXT" (the name the manifest
+// gives its lines), as one line on standard error.
+void write_notice_line(std::string_view text);
+
 }  // namespace app

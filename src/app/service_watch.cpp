@@ -7,7 +7,6 @@
 
 #include "app/failure_report.h"
 #include "base/signal_name.h"
-#include "base/stderr_line.h"
 #include "manifest/manifest.h"
 #include "service/access_token.h"
 #include "service/contract.h"
@@ -25,8 +24,6 @@ using namespace std::chrono_literals;
 // A restarted service that ends within this time after announcing itself failed to come back.
 constexpr auto settling_time = 5s;
 
-constexpr std::string_view restart_failed_prefix =
-    "Corvel preview: caption service could not be restarted: ";
 constexpr std::string_view restart_failed_dialog_text =
     "The local caption service stopped and could not be restarted. Quit and start Corvel "
     "preview again.";
@@ -71,7 +68,7 @@ void ServiceWatch::on_end() {
     if (app_.exit_requested()) return;
     app_.hold_requests();
     const std::string end = "caption service ended (" + describe_end(*status) + ")";
-    base::write_stderr_line("Corvel preview: " + end + "; restarting");
+    write_notice_line(end + "; restarting");
     const bool came_back = !restarted_at_ || now_() - *restarted_at_ >= settling_time;
     restarted_at_.reset();
     if (came_back) {
@@ -140,7 +137,6 @@ void ServiceWatch::restarted() {
 
 void ServiceWatch::failed(base::Error error) {
     stop_waiting();
-    ++starts_;
     if (auto service = backend_.release()) {
         ending_ = std::make_unique<ServiceEnding>(app_, std::move(*service));
     }
@@ -152,7 +148,7 @@ void ServiceWatch::failed(base::Error error) {
 // The exit is requested before the dialog, so that a quit from the system while it is shown
 // closes it without changing the status.
 void ServiceWatch::give_up(const base::Error& error) {
-    write_error_line(restart_failed_prefix, error);
+    write_notice_line("caption service could not be restarted: " + error.text());
     app_.request_exit(1);
     app_.show_error_dialog(std::string(manifest::context().product_name),
                            std::string(restart_failed_dialog_text));
