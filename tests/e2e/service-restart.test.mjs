@@ -56,13 +56,20 @@ test('a killed service is started again as it was, on the same port, and the pag
 });
 
 test('a page that failed to load while the service was away is loaded again once it is back', async (t) => {
-  const { install, run, service, pages, start } = await startShell(t, session, { wishes: { slowRestart: true } });
-  // The page navigates while the service is away, as a presenter clicking then would.
-  await pages.evaluate(start, `setTimeout(() => { location.href = '/probe.html?tag=later'; }, 1000);`);
-  process.kill(service.pid, 'SIGKILL');
+  const address = '/probe.html?tag=later';
+  const { install, run, service, pages, start } = await startShell(t, session, {
+    wishes: { restartWhenReleased: true, endOnRequestFor: address },
+  });
+  // The service ends on the page's request, unanswered, as if a presenter had clicked just
+  // as it crashed; its restart is held until then, so the load has surely failed.
+  await pages.followLink(start, address);
+  await waitFor('the service to end on the request', () => install.record('ended-on.jsonl')[0]);
+  await waitFor('the restarted service to wait', () => install.waitingRestarts()[0]);
+  await install.releaseRestart();
+
   const restarted = await waitFor('a second service', () => run.services()[1]);
   const later = await new Pages(install, restarted).hello('later');
-  assert.equal(later.href, `http://127.0.0.1:${service.port}/probe.html?tag=later`);
+  assert.equal(later.href, `http://127.0.0.1:${service.port}${address}`);
 });
 
 test('a service that keeps ending is given up: the dialog, status 1, no service left, the lock free', async (t) => {
@@ -86,9 +93,9 @@ test('a service that keeps ending is given up: the dialog, status 1, no service 
 });
 
 test('a quit while the restarted service is starting stops it and exits 0', async (t) => {
-  const { install, run, service } = await startShell(t, session, { wishes: { slowRestart: true } });
+  const { install, run, service } = await startShell(t, session, { wishes: { restartWhenReleased: true } });
   process.kill(service.pid, 'SIGKILL');
-  const restarted = await waitFor('a second service', () => run.services()[1]);
+  const restarted = await waitFor('the restarted service to wait', () => install.waitingRestarts()[0]);
 
   run.signal('SIGTERM');
 
@@ -99,15 +106,17 @@ test('a quit while the restarted service is starting stops it and exits 0', asyn
 });
 
 test('a restart that finds its port taken is tried again, and succeeds once the port is free', async (t) => {
-  const { run, service, mainWindow } = await startShell(t, session, { wishes: { slowRestart: true } });
+  const { install, run, service, mainWindow } = await startShell(t, session, { wishes: { restartWhenReleased: true } });
   process.kill(service.pid, 'SIGKILL');
   // Taken while the restarted service waits before listening.
-  const squatter = await waitFor('the port to be ours', () => new Promise((resolve) => {
+  await waitFor('the restarted service to wait', () => install.waitingRestarts()[0]);
+  const squatter = await new Promise((resolve, reject) => {
     // Connections the page makes meanwhile are dropped, so that closing is not held up.
     const server = net.createServer((socket) => socket.destroy());
-    server.once('error', () => resolve(false));
+    server.once('error', reject);
     server.listen(service.port, '127.0.0.1', () => resolve(server));
-  }), { interval: 20 });
+  });
+  await install.releaseRestart();
   const elsewhere = await waitFor('a restarted service on another port', () => run.services()[1]);
   assert.notEqual(elsewhere.port, service.port);
   await new Promise((resolve) => squatter.close(resolve));

@@ -146,6 +146,16 @@ class Installation {
   }
 
   // Every byte the service read on its standard input.
+  // With the fixture's "restartWhenReleased" wish: the restarted services waiting to listen
+  // ({ pid }), and the test's go for them.
+  waitingRestarts() {
+    return this.record('waiting.jsonl').map((entry) => ({ pid: entry.service }));
+  }
+
+  releaseRestart() {
+    return writeFile(path.join(this.runtimeDir, 'release-restart'), '');
+  }
+
   inputOf(service) {
     return readFileSync(path.join(this.runtimeDir, `stdin-${service.pid}.log`), 'latin1');
   }
