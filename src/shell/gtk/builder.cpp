@@ -8,7 +8,8 @@
 #include "shell/glib/runtime_dir.h"
 #include "shell/gtk/default_icon.h"
 #include "shell/gtk/display.h"
-#include "shell/gtk/gtk_app.h"
+#include "shell/gtk/toolkit.h"
+#include "shell/webkitgtk/web_app.h"
 
 namespace shell {
 
@@ -22,7 +23,8 @@ base::Result<std::unique_ptr<App>> Builder::build(const Context& context) && {
     if (auto icon = gtk::set_default_window_icon(context); !icon) return std::move(icon).error();
     g_set_application_name(std::string(context.product_name).c_str());
     return std::unique_ptr<App>(
-        std::make_unique<gtk::GtkApp>(std::move(hook_), context, std::move(runtime_dir)));
+        std::make_unique<webkitgtk::WebApp>(std::move(hook_), context, std::move(runtime_dir),
+                                            gtk::toolkit()));
 }
 
 }  // namespace shell

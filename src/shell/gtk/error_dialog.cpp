@@ -9,16 +9,20 @@
 
 namespace shell::gtk {
 
-void run_error_dialog(const std::string& title, const std::string& text, GtkDialog** showing) {
+void run_error_dialog(const std::string& title, const std::string& text, GtkWindow** showing) {
     GtkWidget* dialog = gtk_message_dialog_new(nullptr, GTK_DIALOG_MODAL, GTK_MESSAGE_ERROR,
                                                GTK_BUTTONS_OK, "%s", text.c_str());
     gtk_window_set_title(GTK_WINDOW(dialog), title.c_str());
-    if (showing) *showing = GTK_DIALOG(dialog);
+    if (showing) *showing = GTK_WINDOW(dialog);
     gtk_dialog_run(GTK_DIALOG(dialog));
     if (showing) *showing = nullptr;
     gtk_widget_destroy(dialog);
     // The caller may block or end the process next: take the dialog off the screen now.
     gdk_display_flush(gdk_display_get_default());
+}
+
+void dismiss_error_dialog(GtkWindow* dialog) {
+    gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_DELETE_EVENT);
 }
 
 void show_error_message(GtkWindow* parent, const std::string& text) {

@@ -6,21 +6,17 @@
 #include <utility>
 
 #include "shell/glib/signal_connection.h"
+#include "shell/webkitgtk/save_chooser.h"
 
 namespace shell::gtk {
 namespace {
 
 struct SaveDialog {
-    webkitgtk::SaveChoice choose;   // emptied once it has been called
+    std::shared_ptr<webkitgtk::SaveAnswer> answer;
     GtkDialog* chooser = nullptr;   // valid while its handlers can run
     GtkWidget* question = nullptr;  // the replace question while it is open
     std::string replace;            // the file the user agreed to replace
 };
-
-void answer(SaveDialog& dialog, std::optional<std::filesystem::path> chosen) {
-    if (!dialog.choose) return;
-    std::exchange(dialog.choose, {})(std::move(chosen));
-}
 
 std::string filename_of(GtkFileChooser* chooser) {
     char* filename = gtk_file_chooser_get_filename(chooser);
@@ -92,28 +88,18 @@ void on_chooser_response(GtkDialog* chooser, gint response, gpointer share) {
     const std::string file =
         response == GTK_RESPONSE_ACCEPT ? filename_of(GTK_FILE_CHOOSER(chooser)) : "";
     if (file.empty()) {
-        answer(dialog, std::nullopt);
+        dialog.answer->give(std::nullopt);
     } else {
-        answer(dialog, std::filesystem::path(file));
+        dialog.answer->give(std::filesystem::path(file));
     }
     gtk_widget_destroy(GTK_WIDGET(chooser));
-}
-
-// A dialog that goes without an answer (with its window, say) counts as cancelled.
-void on_chooser_destroy(GtkWidget*, gpointer share) {
-    answer(glib::shared_data<SaveDialog>(share), std::nullopt);
 }
 
 }  // namespace
 
 void show_save_dialog(GtkWindow* parent, const std::filesystem::path& folder,
                       const std::string& name, webkitgtk::SaveChoice choose) {
-    GtkWidget* chooser =
-        gtk_file_chooser_dialog_new("Save File", parent, GTK_FILE_CHOOSER_ACTION_SAVE, "_Cancel",
-                                    GTK_RESPONSE_CANCEL, "_Save", GTK_RESPONSE_ACCEPT, nullptr);
-    gtk_window_set_modal(GTK_WINDOW(chooser), TRUE);
-    gtk_window_set_destroy_with_parent(GTK_WINDOW(chooser), TRUE);
-    gtk_dialog_set_default_response(GTK_DIALOG(chooser), GTK_RESPONSE_ACCEPT);
+    auto [chooser, answer] = webkitgtk::new_save_chooser(parent, std::move(choose));
     GtkFileChooser* file_chooser = GTK_FILE_CHOOSER(chooser);
     gtk_file_chooser_set_local_only(file_chooser, TRUE);
     gtk_file_chooser_set_do_overwrite_confirmation(file_chooser, TRUE);
@@ -121,11 +107,10 @@ void show_save_dialog(GtkWindow* parent, const std::filesystem::path& folder,
     gtk_file_chooser_set_current_name(file_chooser, name.c_str());
 
     auto dialog = std::make_shared<SaveDialog>();
-    dialog->choose = std::move(choose);
+    dialog->answer = std::move(answer);
     dialog->chooser = GTK_DIALOG(chooser);
     glib::connect_shared(chooser, "confirm-overwrite", G_CALLBACK(on_confirm_overwrite), dialog);
     glib::connect_shared(chooser, "response", G_CALLBACK(on_chooser_response), dialog);
-    glib::connect_shared(chooser, "destroy", G_CALLBACK(on_chooser_destroy), dialog);
     gtk_widget_show(chooser);
 }
 

@@ -1,10 +1,11 @@
 #include "shell/gtk/toolkit.h"
 
 #include <string>
+#include <vector>
 
 #include "shell/gtk/error_dialog.h"
 #include "shell/gtk/save_dialog.h"
-#include "shell/gtk/window_events.h"
+#include "shell/gtk/close_requests.h"
 
 namespace shell::gtk {
 namespace {
@@ -31,6 +32,20 @@ void present(GtkWindow* window) {
     gtk_widget_show_all(GTK_WIDGET(window));
 }
 
+std::vector<GtkWindow*> toplevel_windows() {
+    std::vector<GtkWindow*> windows;
+    GList* toplevels = gtk_window_list_toplevels();
+    for (GList* item = toplevels; item; item = item->next) {
+        windows.push_back(GTK_WINDOW(item->data));
+    }
+    g_list_free(toplevels);
+    return windows;
+}
+
+GtkWidget* content_of(GtkWindow* window) {
+    return GTK_IS_BIN(window) ? gtk_bin_get_child(GTK_BIN(window)) : nullptr;
+}
+
 }  // namespace
 
 const webkitgtk::Toolkit& toolkit() {
@@ -38,8 +53,12 @@ const webkitgtk::Toolkit& toolkit() {
         .new_window = new_window,
         .place = place,
         .present = present,
-        .connect_window_events = connect_window_events,
+        .connect_close_requests = connect_close_requests,
         .save_dialog = {window_showing, show_save_dialog, show_error_message},
+        .toplevel_windows = toplevel_windows,
+        .content_of = content_of,
+        .run_error_dialog = run_error_dialog,
+        .dismiss_error_dialog = dismiss_error_dialog,
     };
     return calls;
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/webkitgtk/shell_window.h"
+#include "shell/webkitgtk/toolkit.h"
 
 namespace shell::gtk {
 

@@ -8,7 +8,8 @@
 #include "shell/glib/runtime_dir.h"
 #include "shell/gtk4/default_icon.h"
 #include "shell/gtk4/display.h"
-#include "shell/gtk4/gtk_app.h"
+#include "shell/gtk4/toolkit.h"
+#include "shell/webkitgtk/web_app.h"
 
 namespace shell {
 
@@ -24,7 +25,8 @@ base::Result<std::unique_ptr<App>> Builder::build(const Context& context) && {
     }
     g_set_application_name(std::string(context.product_name).c_str());
     return std::unique_ptr<App>(
-        std::make_unique<gtk4::GtkApp>(std::move(hook_), context, std::move(runtime_dir)));
+        std::make_unique<webkitgtk::WebApp>(std::move(hook_), context, std::move(runtime_dir),
+                                            gtk4::toolkit()));
 }
 
 }  // namespace shell

@@ -93,6 +93,10 @@ void run_error_dialog(const std::string& title, const std::string& text, GtkWind
     gdk_display_flush(gdk_display_get_default());
 }
 
+void dismiss_error_dialog(GtkWindow* dialog) {
+    gtk_window_close(dialog);
+}
+
 }  // namespace shell::gtk4
 
 namespace shell {

@@ -1,10 +1,12 @@
 #include "shell/gtk4/toolkit.h"
 
 #include <string>
+#include <vector>
 
+#include "shell/glib/gobject_ref.h"
 #include "shell/gtk4/error_dialog.h"
 #include "shell/gtk4/save_dialog.h"
-#include "shell/gtk4/window_events.h"
+#include "shell/gtk4/close_requests.h"
 #include "shell/gtk4/x11_window.h"
 
 namespace shell::gtk4 {
@@ -27,6 +29,19 @@ void present(GtkWindow* window) {
     gtk_window_present(window);
 }
 
+// GTK keeps the windows in its list of toplevels: the references the list model hands out
+// are given back at once.
+std::vector<GtkWindow*> toplevel_windows() {
+    std::vector<GtkWindow*> windows;
+    GListModel* toplevels = gtk_window_get_toplevels();
+    for (guint i = 0; i < g_list_model_get_n_items(toplevels); ++i) {
+        auto window = glib::GObjectRef<GtkWindow>::adopt(
+            static_cast<GtkWindow*>(g_list_model_get_item(toplevels, i)));
+        windows.push_back(window.get());
+    }
+    return windows;
+}
+
 }  // namespace
 
 const webkitgtk::Toolkit& toolkit() {
@@ -34,8 +49,12 @@ const webkitgtk::Toolkit& toolkit() {
         .new_window = new_window,
         .place = place_window,
         .present = present,
-        .connect_window_events = connect_window_events,
+        .connect_close_requests = connect_close_requests,
         .save_dialog = {window_showing, show_save_dialog, show_error_message},
+        .toplevel_windows = toplevel_windows,
+        .content_of = gtk_window_get_child,
+        .run_error_dialog = run_error_dialog,
+        .dismiss_error_dialog = dismiss_error_dialog,
     };
     return calls;
 }

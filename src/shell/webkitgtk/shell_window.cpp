@@ -30,6 +30,11 @@ void on_ready_to_show(WebKitWebView* web_view, gpointer share) {
     toolkit.present(window);
 }
 
+// Closing through GTK runs the same path as the window manager's close button.
+void on_page_close(WebKitWebView*, gpointer share) {
+    gtk_window_close(glib::shared_data<WindowContext>(share).window);
+}
+
 // The title, sizes and position: the same calls in GTK 3 and GTK 4 but for the position.
 void apply_window_settings(GtkWindow* window, WebKitWebView* web_view,
                            const WindowSettings& settings, const Toolkit& toolkit) {
@@ -65,7 +70,8 @@ base::Result<std::shared_ptr<Window>> create_shell_window(WindowSettings setting
     const bool answers_request = settings.configuration.has_value();
     auto context =
         make_window_context(settings, std::move(events), window, web_view.get(), message_name);
-    toolkit.connect_window_events(context);
+    toolkit.connect_close_requests(context);
+    glib::connect_shared(web_view.get(), "close", G_CALLBACK(on_page_close), context);
     connect_web_view_policy(context);
     connect_new_window_requests(context);
     track_page_load_failures(web_view.get());

@@ -6,23 +6,11 @@
 #include "base/result.h"
 #include "shell/glib/gobject_ref.h"
 #include "shell/run_event_queue.h"
-#include "shell/webkitgtk/downloads.h"
+#include "shell/webkitgtk/toolkit.h"
 #include "shell/webkitgtk/webkit_api.h"
-#include "shell/webkitgtk/window_context.h"
 #include "shell/window.h"
 
 namespace shell::webkitgtk {
-
-// The calls in which GTK 3 and GTK 4 differ, for the window code both backends share.
-struct Toolkit {
-    // A new toplevel carrying the window's label where tools can read it, holding `web_view`
-    // as its only child, so the window's default size is the size of its content.
-    GtkWindow* (*new_window)(const std::string& label, WebKitWebView* web_view);
-    void (*place)(GtkWindow* window, Position position);
-    void (*present)(GtkWindow* window);
-    void (*connect_window_events)(const std::shared_ptr<WindowContext>& context);
-    SaveDialogHost save_dialog;
-};
 
 // Builds the window and its web view, or takes the given web view if the window answers
 // no new-window request. A window made from a new-window request's configuration is shown

@@ -12,12 +12,15 @@
 #include "shell/webkitgtk/page_load_failures.h"
 #include "shell/webkitgtk/page_reload.h"
 #include "shell/webkitgtk/request_access.h"
+#include "shell/webkitgtk/shell_window.h"
 #include "shell/webkitgtk/web_engine_warm_up.h"
 
 namespace shell::webkitgtk {
 
-WebApp::WebApp(StartupHook hook, const Context& context, glib::RuntimeDir runtime_dir)
+WebApp::WebApp(StartupHook hook, const Context& context, glib::RuntimeDir runtime_dir,
+               const Toolkit& toolkit)
     : App(std::move(hook)),
+      toolkit_(toolkit),
       identifier_(context.identifier),
       message_name_(context.message_name),
       runtime_dir_(std::move(runtime_dir)) {}
@@ -25,7 +28,28 @@ WebApp::WebApp(StartupHook hook, const Context& context, glib::RuntimeDir runtim
 void WebApp::run_loop(std::function<void()> first) {
     first_work_ = std::move(first);
     g_idle_add_full(G_PRIORITY_HIGH, &WebApp::on_first_work, this, nullptr);
-    run_main_loop();
+    g_main_loop_run(loop_.get());
+}
+
+void WebApp::quit_loop() {
+    g_main_loop_quit(loop_.get());
+}
+
+// Hidden at once, so the windows go the moment the exit starts, before the service's stop.
+void WebApp::clear_screen() {
+    for (GtkWindow* window : toolkit_.toplevel_windows()) {
+        gtk_widget_set_visible(GTK_WIDGET(window), FALSE);
+    }
+    gdk_display_flush(gdk_display_get_default());
+}
+
+std::vector<WebKitWebView*> WebApp::window_web_views() const {
+    std::vector<WebKitWebView*> web_views;
+    for (GtkWindow* window : toolkit_.toplevel_windows()) {
+        GtkWidget* content = toolkit_.content_of(window);
+        if (content && WEBKIT_IS_WEB_VIEW(content)) web_views.push_back(WEBKIT_WEB_VIEW(content));
+    }
+    return web_views;
 }
 
 gboolean WebApp::on_first_work(gpointer app) {
@@ -50,7 +74,7 @@ void WebApp::end_process(int code) {
 void WebApp::quit_from_system() {
     quit_from_system_ = true;
     request_exit(0);
-    dismiss_dialog();
+    if (showing_dialog_) toolkit_.dismiss_error_dialog(showing_dialog_);
 }
 
 base::Result<std::filesystem::path> WebApp::app_data_dir() const {
@@ -67,7 +91,12 @@ base::Result<std::filesystem::path> WebApp::resource_dir() const {
 
 void WebApp::show_error_dialog(const std::string& title, const std::string& text) {
     if (quit_from_system_) return;
-    show_dialog(title, text);
+    toolkit_.run_error_dialog(title, text, &showing_dialog_);
+}
+
+base::Result<std::shared_ptr<Window>> WebApp::create_window(WindowSettings settings) {
+    return create_shell_window(std::move(settings), run_events(), std::move(warm_view_),
+                               toolkit_, message_name_);
 }
 
 void WebApp::wait_readable(int fd, std::chrono::steady_clock::time_point deadline) {
@@ -106,10 +135,6 @@ void WebApp::reload_failed_pages() {
 
 void WebApp::open_in_browser(const url::Url& target) {
     glib::start_system_opener(target.href());
-}
-
-glib::GObjectRef<WebKitWebView> WebApp::take_warm_view() {
-    return std::move(warm_view_);
 }
 
 }  // namespace shell::webkitgtk

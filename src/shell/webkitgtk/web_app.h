@@ -12,16 +12,19 @@
 #include "shell/glib/gobject_ref.h"
 #include "shell/glib/quit_signals.h"
 #include "shell/glib/runtime_dir.h"
+#include "shell/webkitgtk/toolkit.h"
 #include "shell/webkitgtk/webkit_api.h"
 
 namespace shell::webkitgtk {
 
-// What the applications of both GTK backends do alike: the XDG paths, the GLib event
-// sources, the opener, the web engine's warm-up during the port wait, the system's quit
-// signals and the end of the process. A backend adds its toolkit's loop, windows and dialog.
-class WebApp : public App {
+// The application of both GTK backends: the XDG paths, a GLib main loop and its event
+// sources, the opener, the web engine's warm-up during the port wait, the windows, the error
+// dialog, the system's quit signals and the end of the process. The few calls in which GTK 3
+// and GTK 4 differ come from the backend's toolkit table. GTK must be initialised first.
+class WebApp final : public App {
 public:
-    WebApp(StartupHook hook, const Context& context, glib::RuntimeDir runtime_dir);
+    WebApp(StartupHook hook, const Context& context, glib::RuntimeDir runtime_dir,
+           const Toolkit& toolkit);
     WebApp(const WebApp&) = delete;
     WebApp& operator=(const WebApp&) = delete;
 
@@ -29,6 +32,7 @@ public:
     base::Result<std::filesystem::path> app_state_dir() const final;
     base::Result<std::filesystem::path> resource_dir() const final;
     void show_error_dialog(const std::string& title, const std::string& text) final;
+    base::Result<std::shared_ptr<Window>> create_window(WindowSettings settings) final;
     void wait_readable(int fd, std::chrono::steady_clock::time_point deadline) final;
     std::unique_ptr<EventSource> when_readable(int fd, std::function<void()> callback) final;
     std::unique_ptr<EventSource> after(std::chrono::milliseconds delay,
@@ -40,30 +44,25 @@ public:
     void reload_failed_pages() final;
     void open_in_browser(const url::Url& target) final;
 
-protected:
-    // Runs `first` as the loop's first work, then the toolkit's loop until quit_loop.
+private:
+    // Runs `first` as the loop's first work, then the loop until quit_loop.
     void run_loop(std::function<void()> first) final;
+    void quit_loop() final;
+    void clear_screen() final;
     [[noreturn]] void end_process(int code) final;
 
-    virtual void run_main_loop() = 0;
-    // The web views of the windows on screen or hidden for the exit.
-    virtual std::vector<WebKitWebView*> window_web_views() const = 0;
-    // The error dialog, answered through the loop; dismiss_dialog closes one on screen.
-    virtual void show_dialog(const std::string& title, const std::string& text) = 0;
-    virtual void dismiss_dialog() = 0;
-
-    // How the lines the shell writes on standard error name the program.
-    const std::string& message_name() const { return message_name_; }
-    // The warmed-up web view, for the first window to take.
-    glib::GObjectRef<WebKitWebView> take_warm_view();
-
-private:
     static gboolean on_first_work(gpointer app);
     void quit_from_system();
+    // The web views of the windows on screen or hidden for the exit.
+    std::vector<WebKitWebView*> window_web_views() const;
 
+    const Toolkit& toolkit_;
     std::string identifier_;
-    std::string message_name_;
+    std::string message_name_;  // how the lines the shell writes on standard error name it
     glib::RuntimeDir runtime_dir_;  // removed at the end, after the page processes
+    std::unique_ptr<GMainLoop, decltype(&g_main_loop_unref)> loop_{g_main_loop_new(nullptr, FALSE),
+                                                                   g_main_loop_unref};
+    GtkWindow* showing_dialog_ = nullptr;  // the error dialog on screen, if any
     std::function<void()> first_work_;
     bool quit_from_system_ = false;
     // A quit from the system ends the application as an orderly exit does, so the exit

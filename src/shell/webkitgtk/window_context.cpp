@@ -21,4 +21,8 @@ std::shared_ptr<WindowContext> make_window_context(WindowSettings& settings,
     return context;
 }
 
+void report_close_request(const WindowContext& context) {
+    context.events->deliver(WindowEvent{context.label, WindowEventKind::close_requested});
+}
+
 }  // namespace shell::webkitgtk

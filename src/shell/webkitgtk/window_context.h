@@ -36,4 +36,8 @@ std::shared_ptr<WindowContext> make_window_context(WindowSettings& settings,
                                                    GtkWindow* window, WebKitWebView* web_view,
                                                    std::string message_name);
 
+// A close request of the window (its close button, a page's window.close()), reported as its
+// window event.
+void report_close_request(const WindowContext& context);
+
 }  // namespace shell::webkitgtk
