@@ -9,16 +9,17 @@ namespace {
 
 constexpr const char* failed_address_key = "corvel-failed-address";
 
-// WebKit's network errors and GIO's, but for a cancel, are pages that could not be fetched;
-// the rest are policy errors (a load that became a download, say).
+// WebKit's network errors, but for its cancel, and GIO's are pages that could not be fetched;
+// the rest are policy errors (a load that became a download, say). A stop that the page or
+// the user asked for is WebKit's own cancel. GIO's comes from under the page: the network
+// session drops what it is fetching when its proxy settings change, as they do while the
+// requests are held for a restarted service, and a load cut off so must be loaded again.
 LoadEnd end_of(const GError* error) {
     if (error->domain == WEBKIT_NETWORK_ERROR) {
         return error->code == WEBKIT_NETWORK_ERROR_CANCELLED ? LoadEnd::cancelled
                                                              : LoadEnd::not_fetched;
     }
-    if (error->domain == G_IO_ERROR) {
-        return error->code == G_IO_ERROR_CANCELLED ? LoadEnd::cancelled : LoadEnd::not_fetched;
-    }
+    if (error->domain == G_IO_ERROR) return LoadEnd::not_fetched;
     return LoadEnd::stopped_by_policy;
 }
 
