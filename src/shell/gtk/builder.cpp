@@ -22,9 +22,8 @@ base::Result<std::unique_ptr<App>> Builder::build(const Context& context) && {
     if (auto display = gtk::open_display(); !display) return std::move(display).error();
     if (auto icon = gtk::set_default_window_icon(context); !icon) return std::move(icon).error();
     g_set_application_name(std::string(context.product_name).c_str());
-    return std::unique_ptr<App>(
-        std::make_unique<webkitgtk::WebApp>(std::move(hook_), context, std::move(runtime_dir),
-                                            gtk::toolkit()));
+    return std::unique_ptr<App>(std::make_unique<webkitgtk::WebApp>(
+        std::move(hook_), context, std::move(runtime_dir), gtk::toolkit()));
 }
 
 }  // namespace shell

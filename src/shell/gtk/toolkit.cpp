@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
+#include "shell/gtk/close_requests.h"
 #include "shell/gtk/error_dialog.h"
 #include "shell/gtk/save_dialog.h"
-#include "shell/gtk/close_requests.h"
 
 namespace shell::gtk {
 namespace {

@@ -24,9 +24,8 @@ base::Result<std::unique_ptr<App>> Builder::build(const Context& context) && {
         return std::move(icon).error();
     }
     g_set_application_name(std::string(context.product_name).c_str());
-    return std::unique_ptr<App>(
-        std::make_unique<webkitgtk::WebApp>(std::move(hook_), context, std::move(runtime_dir),
-                                            gtk4::toolkit()));
+    return std::unique_ptr<App>(std::make_unique<webkitgtk::WebApp>(
+        std::move(hook_), context, std::move(runtime_dir), gtk4::toolkit()));
 }
 
 }  // namespace shell

@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "shell/glib/gobject_ref.h"
+#include "shell/gtk4/close_requests.h"
 #include "shell/gtk4/error_dialog.h"
 #include "shell/gtk4/save_dialog.h"
-#include "shell/gtk4/close_requests.h"
 #include "shell/gtk4/x11_window.h"
 
 namespace shell::gtk4 {

@@ -1,8 +1,12 @@
 #pragma once
 
 #include "shell/webkitgtk/webkit_api.h"
+#include "shell/window_rules.h"
 
 namespace shell::webkitgtk {
+
+// How a load ended, from the error WebKit reported it with (is_failed_load decides).
+LoadEnd load_end_of(const GError* error);
 
 // Remembers the address of a top-level page that could not be loaded (the service was
 // away), until a page of the view loads. WebKit's error page is not shown: the window keeps

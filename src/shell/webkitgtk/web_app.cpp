@@ -95,8 +95,8 @@ void WebApp::show_error_dialog(const std::string& title, const std::string& text
 }
 
 base::Result<std::shared_ptr<Window>> WebApp::create_window(WindowSettings settings) {
-    return create_shell_window(std::move(settings), run_events(), std::move(warm_view_),
-                               toolkit_, message_name_);
+    return create_shell_window(std::move(settings), run_events(), std::move(warm_view_), toolkit_,
+                               message_name_);
 }
 
 void WebApp::wait_readable(int fd, std::chrono::steady_clock::time_point deadline) {

@@ -58,7 +58,7 @@ private:
 
     const Toolkit& toolkit_;
     std::string identifier_;
-    std::string message_name_;  // how the lines the shell writes on standard error name it
+    std::string message_name_;      // how the lines the shell writes on standard error name it
     glib::RuntimeDir runtime_dir_;  // removed at the end, after the page processes
     std::unique_ptr<GMainLoop, decltype(&g_main_loop_unref)> loop_{g_main_loop_new(nullptr, FALSE),
                                                                    g_main_loop_unref};
