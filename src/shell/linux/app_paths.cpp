@@ -31,24 +31,33 @@ std::optional<std::filesystem::path> base_directory(const char* variable,
     return *home / in_home;
 }
 
+// The application's own folder, named `identifier`, in a base directory; `kind` ("data",
+// "state") names it in the error.
+base::Result<std::filesystem::path> app_dir_in(const char* variable, const char* in_home,
+                                               std::string_view kind, std::string_view identifier,
+                                               const EnvironmentLookup& environment,
+                                               const HomeLookup& user_database_home) {
+    auto base_home = base_directory(variable, in_home, environment, user_database_home);
+    if (!base_home) {
+        return base::Error("cannot determine the app " + std::string(kind) + " directory");
+    }
+    return *base_home / identifier;
+}
+
 }  // namespace
 
 base::Result<std::filesystem::path> app_data_dir_for(std::string_view identifier,
                                                      const EnvironmentLookup& environment,
                                                      const HomeLookup& user_database_home) {
-    auto data_home =
-        base_directory("XDG_DATA_HOME", ".local/share", environment, user_database_home);
-    if (!data_home) return base::Error("cannot determine the app data directory");
-    return *data_home / identifier;
+    return app_dir_in("XDG_DATA_HOME", ".local/share", "data", identifier, environment,
+                      user_database_home);
 }
 
 base::Result<std::filesystem::path> app_state_dir_for(std::string_view identifier,
                                                       const EnvironmentLookup& environment,
                                                       const HomeLookup& user_database_home) {
-    auto state_home =
-        base_directory("XDG_STATE_HOME", ".local/state", environment, user_database_home);
-    if (!state_home) return base::Error("cannot determine the app state directory");
-    return *state_home / identifier;
+    return app_dir_in("XDG_STATE_HOME", ".local/state", "state", identifier, environment,
+                      user_database_home);
 }
 
 base::Result<std::filesystem::path> resource_dir_for(const std::filesystem::path& executable,
