@@ -53,6 +53,7 @@ ServiceWatch::ServiceWatch(shell::App& app, service::Backend& backend,
       now_(std::move(now)) {}
 
 void ServiceWatch::watch() {
+    if (port_hold_.empty()) port_hold_ = service::hold_listening_sockets(backend_.end_fd(), port_);
     end_watch_ = app_.when_readable(backend_.end_fd(), [this] { on_end(); });
 }
 
@@ -85,6 +86,7 @@ void ServiceWatch::restart() {
     // The service that failed may still hold the port in its grace period.
     if (ending_ && !ending_->ended()) return ending_->when_ended([this] { restart(); });
     ending_.reset();
+    port_hold_.clear();
     ++starts_;
     auto token = service::new_access_token();
     if (!token) return failed(std::move(token).error());

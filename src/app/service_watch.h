@@ -70,6 +70,10 @@ private:
     std::optional<service::PortReceiver> announcement_;
     // A service whose restart failed, until it has ended; the next start waits for that.
     std::unique_ptr<ServiceEnding> ending_;
+    // Copies of the watched service's listening sockets: when it ends, the port stays ours
+    // until the windows' requests are held, so another user's program that takes the port at
+    // once gets nothing of them. Closed just before the next service is started on the port.
+    std::vector<base::UniqueFd> port_hold_;
     std::unique_ptr<shell::EventSource> end_watch_;
     std::unique_ptr<shell::EventSource> announcement_watch_;
     std::unique_ptr<shell::EventSource> announcement_deadline_;

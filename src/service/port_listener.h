@@ -5,6 +5,9 @@
 #include <cstdint>
 #include <set>
 #include <string_view>
+#include <vector>
+
+#include "base/unique_fd.h"
 
 namespace service {
 
@@ -14,6 +17,13 @@ namespace service {
 // process's own. Another user's program that took the port while the service was away
 // fails this.
 bool port_held_only_by(pid_t pid, std::uint16_t port);
+
+// Copies of the sockets of the process behind `process_fd` (its process descriptor) that
+// take connections to 127.0.0.1:`port`. While a copy is open the port stays bound after the
+// process has ended, so no other program can take it and nothing sent to it can reach one:
+// connections wait unanswered until the copies are closed. Empty when the system does not
+// let us copy them.
+std::vector<base::UniqueFd> hold_listening_sockets(int process_fd, std::uint16_t port);
 
 // The inodes of the listening sockets in a socket table of the kernel (the text of
 // /proc/net/tcp or /proc/net/tcp6) that would take a connection to 127.0.0.1:`port`.

@@ -1,7 +1,11 @@
+#include <sys/syscall.h>
+#include <unistd.h>
+
 #include <array>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <system_error>
@@ -36,9 +40,10 @@ std::string read_whole(const std::filesystem::path& file) {
     return text.str();
 }
 
-// The socket inodes among the process's open descriptors, which read "socket:[inode]".
-std::set<unsigned long> socket_inodes_of(pid_t pid) {
-    std::set<unsigned long> inodes;
+// The process's open descriptors that are sockets, with their inodes: their links read
+// "socket:[inode]".
+std::map<int, unsigned long> sockets_of(pid_t pid) {
+    std::map<int, unsigned long> sockets;
     std::error_code error;
     const std::filesystem::path folder = "/proc/" + std::to_string(pid) + "/fd";
     for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
@@ -48,10 +53,27 @@ std::set<unsigned long> socket_inodes_of(pid_t pid) {
         char close = 0;
         if (!link_error && std::sscanf(target.c_str(), "socket:[%lu%c", &inode, &close) == 2 &&
             close == ']') {
-            inodes.insert(inode);
+            sockets.emplace(std::stoi(entry.path().filename().string()), inode);
         }
     }
-    return inodes;
+    return sockets;
+}
+
+std::set<unsigned long> loopback_listeners(std::uint16_t port) {
+    std::set<unsigned long> listeners = loopback_listener_inodes(read_whole("/proc/net/tcp"), port);
+    listeners.merge(loopback_listener_inodes(read_whole("/proc/net/tcp6"), port));
+    return listeners;
+}
+
+// The process a process descriptor refers to, from its "Pid:" line in our fdinfo; 0 when it
+// cannot be read, -1 once the process has been reaped.
+pid_t pid_behind(int process_fd) {
+    std::istringstream info(read_whole("/proc/self/fdinfo/" + std::to_string(process_fd)));
+    std::string line;
+    while (std::getline(info, line)) {
+        if (line.starts_with("Pid:")) return static_cast<pid_t>(std::stol(line.substr(4)));
+    }
+    return 0;
 }
 
 }  // namespace
@@ -81,14 +103,29 @@ std::set<unsigned long> loopback_listener_inodes(std::string_view table, std::ui
 }
 
 bool port_held_only_by(pid_t pid, std::uint16_t port) {
-    std::set<unsigned long> listeners = loopback_listener_inodes(read_whole("/proc/net/tcp"), port);
-    listeners.merge(loopback_listener_inodes(read_whole("/proc/net/tcp6"), port));
+    const std::set<unsigned long> listeners = loopback_listeners(port);
     if (listeners.empty()) return false;
-    const std::set<unsigned long> own = socket_inodes_of(pid);
+    std::set<unsigned long> own;
+    for (const auto& [fd, inode] : sockets_of(pid)) own.insert(inode);
     for (const unsigned long inode : listeners) {
         if (!own.contains(inode)) return false;
     }
     return true;
+}
+
+// pidfd_getfd (Linux 5.6) copies a descriptor of a process we may trace, our child; the copy
+// is closed on exec.
+std::vector<base::UniqueFd> hold_listening_sockets(int process_fd, std::uint16_t port) {
+    std::vector<base::UniqueFd> held;
+    const pid_t pid = pid_behind(process_fd);
+    if (pid <= 0) return held;
+    const std::set<unsigned long> listeners = loopback_listeners(port);
+    for (const auto& [fd, inode] : sockets_of(pid)) {
+        if (!listeners.contains(inode)) continue;
+        const long copy = ::syscall(SYS_pidfd_getfd, process_fd, fd, 0);
+        if (copy >= 0) held.emplace_back(static_cast<int>(copy));
+    }
+    return held;
 }
 
 }  // namespace service

@@ -66,13 +66,16 @@ test('every window sends the token of the current start as a cookie no page can 
 });
 
 test('another user who takes the port while the service is away receives no connection, and the service comes back once it is free', async (t) => {
-  const { install, run, service, start } = await startShell(t, session, { wishes: {} });
+  const { install, run, service, start } = await startShell(t, session, { wishes: { restartWhenReleased: true } });
   const taker = new OtherUsersProgram(PORT_TAKER, [String(service.port)]);
   t.after(() => taker.stop());
   await taker.said('trying');
 
   process.kill(service.pid, 'SIGKILL');
+  // The port stays the program's until it starts the next service, the windows' requests held
+  // by then; that service waits until the other user's program has the port.
   await taker.said('bound');
+  await install.releaseRestart();
   // The restarted service finds the port taken and announces another one: a failed restart.
   await waitFor('a restarted service on another port', () => run.services().find((each) => each.port !== service.port));
   taker.tell('release');

@@ -3,11 +3,15 @@
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
+#include <signal.h>
 #include <sys/socket.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <set>
 #include <string>
+#include <vector>
 
 #include "base/unique_fd.h"
 #include "test_support.h"
@@ -73,6 +77,43 @@ TEST(PortHeldOnlyBy, IsTrueOnlyForTheProcessThatListens) {
     const std::uint16_t port = listener.port;
     listener.socket.reset();
     EXPECT_FALSE(service::port_held_only_by(::getpid(), port)) << "nobody listens any more";
+}
+
+// Whether another socket could listen on 127.0.0.1:`port` now.
+bool port_is_free(std::uint16_t port) {
+    base::UniqueFd other(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(port);
+    return ::bind(other.get(), reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+}
+
+TEST(HoldListeningSockets, KeepTheEndedProcesssPortUntilTheyAreClosed) {
+    for (const bool hold : {false, true}) {
+        Listener listener;
+        const std::uint16_t port = listener.port;
+        // Only the child keeps the listening socket.
+        const pid_t child = ::fork();
+        if (child == 0) {
+            ::pause();
+            ::_exit(0);
+        }
+        ASSERT_GT(child, 0);
+        listener.socket.reset();
+        base::UniqueFd process(static_cast<int>(::syscall(SYS_pidfd_open, child, 0)));
+        ASSERT_GE(process.get(), 0) << "pidfd_open";
+
+        std::vector<base::UniqueFd> held;
+        if (hold) held = service::hold_listening_sockets(process.get(), port);
+        EXPECT_EQ(held.size(), hold ? 1u : 0u);
+        ::kill(child, SIGKILL);
+        ::waitpid(child, nullptr, 0);
+
+        EXPECT_EQ(port_is_free(port), !hold) << (hold ? "held" : "not held");
+        held.clear();
+        EXPECT_TRUE(port_is_free(port)) << "once the copies are closed";
+    }
 }
 
 }  // namespace
